@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Installs every Debian package that building, testing and running the program needs.
+# Idempotent: when everything is present it changes nothing and touches no network.
+set -euo pipefail
+
+packages=(
+  # toolchain and test framework
+  build-essential cmake pkg-config libgtest-dev libgmock-dev
+  # Qt 6 widgets, with the platform plugins (offscreen for tests, xcb/wayland for users)
+  qt6-base-dev qt6-qpa-plugins libgl-dev fonts-dejavu-core
+  # decoding, filtering, scaling and muxing
+  libavformat-dev libavcodec-dev libavfilter-dev libswscale-dev libswresample-dev libavutil-dev
+  # the encoders and the preview player
+  libxvidcore-dev libmp3lame-dev libmpv-dev
+  # the phone skins are JPEG pictures
+  libjpeg62-turbo-dev
+  # tools the tests use to make media and to check what the program writes
+  ffmpeg gstreamer1.0-tools gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
+  mplayer mencoder
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
+  [[ "$status" == "install ok installed" ]] || missing+=("$p")
+done
+
+if ((${#missing[@]} == 0)); then
+  exit 0
+fi
+
+echo "Installing: ${missing[*]}"
+SUDO=""
+if [[ $(id -u) -ne 0 ]]; then SUDO="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update
+$SUDO apt-get install -y --no-install-recommends "${missing[@]}"
