@@ -1,0 +1,14 @@
+#pragma once
+
+// The encoders' built-in settings profiles, as the lines of registry import files (registry
+// editor text format 5.00). They are imported only when an encoder has no usable profile of its
+// own; every line is written followed by CR LF.
+
+#include <string>
+#include <vector>
+
+// The XviD profile for "\Software\GNU\XviD".
+const std::vector<std::string>& XvidRegMemo();
+
+// The DivX profile for "\Software\DivXNetworks\DivX4Windows".
+const std::vector<std::string>& DivxRegMemo();
