@@ -1,7 +1,8 @@
 #include "conversion_run.h"
 
 #include "main_state.h"
-#include "planner.h"
+#include "plan.h"
+#include "remux_progress.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -59,11 +60,8 @@ void ConversionRun::ConvertToAudioClick() {
 }
 
 void ConversionRun::RunParts(const PartConverter& convert, const std::string& chosenName) {
-    if (m_state.SelectionEnd == 0) {
-        m_state.SelectionEnd = m_state.ClipDuration;
-        if (m_state.SelectionStart == 0) {
-            m_host.ClearTimePanels();
-        }
+    if (CompleteSelectionForRun(m_state)) {
+        m_host.ClearTimePanels();
     }
     m_host.StopPreviewGraph();
     const double savedStart = m_state.SelectionStart;
@@ -98,7 +96,7 @@ void ConversionRun::ConvertParts(const PartConverter& convert, const std::string
     }
     for (m_state.CurrentPart = 2; m_state.CurrentPart <= m_state.PartCount;
          ++m_state.CurrentPart) {
-        AdvanceSelectionToPart(m_state, m_state.CurrentPart);
+        SelectNextPart(m_state, m_state.CurrentPart);
         m_host.ShowTrackSelection();
         ShowProgress(0);
         m_host.ProcessEvents();
@@ -134,7 +132,8 @@ void ConversionRun::EncTimerTimer() {
         if (m_state.RenderLengthMs <= 0) {
             return;
         }
-        const std::int64_t position = m_state.RenderSeeking->CurrentPosition();
+        std::int64_t position = 0;
+        m_state.RenderSeeking->GetCurrentPosition(position);
         ShowProgress(static_cast<double>(position / 100) / m_state.RenderLengthMs *
                      m_state.RenderShare);
     } else if (m_state.ConversionState == 2) {
