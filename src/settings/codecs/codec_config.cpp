@@ -12,7 +12,6 @@
 #include <array>
 #include <cctype>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <system_error>
 
@@ -55,12 +54,7 @@ bool ProfilePresent(const registry::RegistryStore& store, const EncoderProfile& 
 // failed import leaves the profile absent and the next call tries again.
 void ImportProfile(const registry::RegistryStore& store, const EncoderProfile& profile) {
     const std::string path = AppDir + "temp.reg";
-    {
-        std::ofstream file(path, std::ios::binary | std::ios::trunc);
-        for (const std::string& line : profile.templateLines()) {
-            file << line << "\r\n";
-        }
-    }
+    WriteRegFile(path, profile.templateLines());
     registry::ImportRegFile(store, path);
     std::error_code ignored;
     std::filesystem::remove(path, ignored);

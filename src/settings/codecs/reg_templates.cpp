@@ -1,5 +1,7 @@
 #include "reg_templates.h"
 
+#include <fstream>
+
 // Value order, lower-case hexadecimal, doubled backslashes and the continued byte strings
 // are kept exactly as the registry editor writes them.
 
@@ -181,3 +183,12 @@ const std::vector<std::string>& DivxRegMemo() {
     return lines;
 }
 
+
+bool WriteRegFile(const std::string& path, const std::vector<std::string>& lines) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    for (const std::string& line : lines) {
+        file << line << "\r\n";
+    }
+    file.close();
+    return static_cast<bool>(file);
+}

@@ -12,3 +12,7 @@ const std::vector<std::string>& XvidRegMemo();
 
 // The DivX profile for "\Software\DivXNetworks\DivX4Windows".
 const std::vector<std::string>& DivxRegMemo();
+
+// Writes the lines of a template as a registry import file, each line followed by CR LF,
+// replacing an older file. False when the file could not be written whole.
+bool WriteRegFile(const std::string& path, const std::vector<std::string>& lines);
