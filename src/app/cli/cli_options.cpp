@@ -63,12 +63,10 @@ CliParseResult ParseCliArguments(const std::vector<std::string>& arguments) {
     std::vector<std::string> positional;
 
     using Flag = bool CliOptions::*;
-    const std::map<std::string, Flag> flags = {{"--audio", &CliOptions::audio},
-                                               {"--stereo", &CliOptions::stereo},
-                                               {"--stretch", &CliOptions::stretch},
-                                               {"--overwrite", &CliOptions::overwrite},
-                                               {"--help", &CliOptions::help},
-                                               {"-h", &CliOptions::help}};
+    const std::map<std::string, Flag> flags = {
+        {"--audio", &CliOptions::audio},     {"--stereo", &CliOptions::stereo},
+        {"--stretch", &CliOptions::stretch}, {"--overwrite", &CliOptions::overwrite},
+        {"--help", &CliOptions::help},       {"-h", &CliOptions::help}};
     // Options with a value: each checks its value and stores it, or says what is wrong.
     using Setter = std::function<bool(const std::string&)>;
     auto integer = [](auto& field, long low, long high) {

@@ -70,7 +70,9 @@ void ConsoleHost::ShowCodecNotFound() {
     m_out << "Some codecs required by Portavid were not found." << std::endl;
 }
 
-bool ConsoleHost::ConversionKindsEnabled() const { return m_state.SourceKind != 0; }
+bool ConsoleHost::ConversionKindsEnabled() const {
+    return m_state.SourceKind != 0;
+}
 
 void ConsoleHost::ShowMessage(const std::string& text) {
     EndProgressLine();
@@ -78,9 +80,13 @@ void ConsoleHost::ShowMessage(const std::string& text) {
     m_refused = true;
 }
 
-void ConsoleHost::LockControls() { m_runStart = Clock::now(); }
+void ConsoleHost::LockControls() {
+    m_runStart = Clock::now();
+}
 
-void ConsoleHost::UnlockControls() { EndProgressLine(); }
+void ConsoleHost::UnlockControls() {
+    EndProgressLine();
+}
 
 void ConsoleHost::ShowProgressDisplay(const ProgressDisplay& progress) {
     const double elapsed = std::chrono::duration<double>(Clock::now() - m_runStart).count();
@@ -90,8 +96,8 @@ void ConsoleHost::ShowProgressDisplay(const ProgressDisplay& progress) {
     line += percent;
     line += "  elapsed " + ClockText(elapsed);
     if (progress.overallPercent > 0.5) {
-        line += "  left " + ClockText(elapsed * (100 - progress.overallPercent) /
-                                  progress.overallPercent);
+        line += "  left " +
+                ClockText(elapsed * (100 - progress.overallPercent) / progress.overallPercent);
     }
     if (m_terminal) {
         m_out << '\r' << line << "\033[K" << std::flush;

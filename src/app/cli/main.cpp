@@ -9,7 +9,9 @@
 
 namespace {
 
-extern "C" void RequestStop(int) { ConsoleHost::StopRequested = 1; }
+extern "C" void RequestStop(int) {
+    ConsoleHost::StopRequested = 1;
+}
 
 } // namespace
 

@@ -21,7 +21,7 @@ double AudioRenderShare(const std::string& source, bool stereo) {
 namespace {
 
 void ConvertAudioPartSteps(MainState& state, PartHost& host, const std::string& source,
-                      const std::string& output) {
+                           const std::string& output) {
     const MediaRange range = MediaRangeOf(state.SelectionStart, state.SelectionEnd);
     const AudioLayout layout = AudioLayoutOf(state.SourceChannels);
     std::string message;

@@ -17,8 +17,8 @@ void SetOutputFrame(TimelineGroup& group, const MainState& state) {
     VideoInfo& video = type.video;
     video.width = state.OutputWidth;
     video.height = state.OutputHeight;
-    video.imageSize = static_cast<std::uint32_t>(((video.width + 3) & ~3) * video.height *
-                                                  (video.bitCount / 8));
+    video.imageSize =
+        static_cast<std::uint32_t>(((video.width + 3) & ~3) * video.height * (video.bitCount / 8));
     CheckDSError(group.SetMediaType(type));
     FreeMediaType(type);
 }
@@ -49,7 +49,7 @@ double ApplyFrameRateRule(TimelineClip& videoClip, TimelineClip& audioClip, doub
 namespace {
 
 void ConvertVideoPartSteps(MainState& state, PartHost& host, const std::string& source,
-                      const std::string& output) {
+                           const std::string& output) {
     const MediaRange range = MediaRangeOf(state.SelectionStart, state.SelectionEnd);
     const AudioLayout layout = AudioLayoutOf(state.SourceChannels);
     std::string message;

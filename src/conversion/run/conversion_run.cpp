@@ -94,8 +94,7 @@ void ConversionRun::ConvertParts(const PartConverter& convert, const std::string
     if (RunEndsAfterPart()) {
         return;
     }
-    for (m_state.CurrentPart = 2; m_state.CurrentPart <= m_state.PartCount;
-         ++m_state.CurrentPart) {
+    for (m_state.CurrentPart = 2; m_state.CurrentPart <= m_state.PartCount; ++m_state.CurrentPart) {
         SelectNextPart(m_state, m_state.CurrentPart);
         m_host.ShowTrackSelection();
         ShowProgress(0);

@@ -93,7 +93,9 @@ std::string Lower(std::string text) {
 
 } // namespace
 
-std::string EncoderRegistryKey(std::uint8_t codec) { return ProfileOf(codec).keyPath; }
+std::string EncoderRegistryKey(std::uint8_t codec) {
+    return ProfileOf(codec).keyPath;
+}
 
 void ApplyEncoderSettings(std::int32_t seconds, bool fromDialog,
                           const EncoderDialogChoice& dialog) {
@@ -113,7 +115,8 @@ void ApplyEncoderSettings(std::int32_t seconds, bool fromDialog,
         return;
     }
     WriteDWord(*key, BitrateValueName,
-               static_cast<std::uint32_t>(rate) * static_cast<std::uint32_t>(profile.bitRateFactor));
+               static_cast<std::uint32_t>(rate) *
+                   static_cast<std::uint32_t>(profile.bitRateFactor));
     if (codec == 0) {
         EnsureTwoPassBitRate(*key);
     }

@@ -20,8 +20,8 @@ std::string EncoderRegistryKey(std::uint8_t codec);
 
 // What the preferences dialog has chosen when it is the caller.
 struct EncoderDialogChoice {
-    bool divx = false;         // DivxCodecRB checked
-    std::int32_t bitRate = 0;  // VideoBitRateEdit, kbit/s
+    bool divx = false;        // DivxCodecRB checked
+    std::int32_t bitRate = 0; // VideoBitRateEdit, kbit/s
 };
 
 // Makes sure the encoder has a complete profile (importing the built-in one through

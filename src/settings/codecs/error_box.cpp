@@ -12,7 +12,9 @@ ErrorBoxHandler& Handler() {
 
 } // namespace
 
-void SetErrorBoxHandler(ErrorBoxHandler handler) { Handler() = std::move(handler); }
+void SetErrorBoxHandler(ErrorBoxHandler handler) {
+    Handler() = std::move(handler);
+}
 
 void ShowErrorBox(const std::string& text) {
     if (Handler()) {

@@ -183,7 +183,6 @@ const std::vector<std::string>& DivxRegMemo() {
     return lines;
 }
 
-
 bool WriteRegFile(const std::string& path, const std::vector<std::string>& lines) {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     for (const std::string& line : lines) {

@@ -69,8 +69,8 @@ protected:
     // set, runs inside the part while it "renders" with the timer on.
     PartConverter Converter() {
         return [this](const std::string& source, const std::string& output) {
-            calls.push_back({source, output, state.SelectionStart, state.SelectionEnd,
-                             state.CurrentPart});
+            calls.push_back(
+                {source, output, state.SelectionStart, state.SelectionEnd, state.CurrentPart});
             state.ConversionState = 1;
             host.timer = true;
             if (partAction) {

@@ -126,9 +126,8 @@ TEST_F(CodecConfigTest, UnwritableStoreShowsTheErrorBoxAndReturns) {
 
 TEST(FindEncoder, MatchesBothNameWordsAndTakesTheFirst) {
     auto listing = [](const char* name, EncoderKind kind) {
-        return CompressorListing{name, {}, [=] {
-                                     return std::make_shared<VideoCompressor>(kind, name, Guid{});
-                                 }};
+        return CompressorListing{
+            name, {}, [=] { return std::make_shared<VideoCompressor>(kind, name, Guid{}); }};
     };
     ScopedCompressorList list({listing("XviD", EncoderKind::Xvid),
                                listing("DivX Pro 5.x Codec", EncoderKind::DivxCompatible),

@@ -69,7 +69,10 @@ INSTANTIATE_TEST_SUITE_P(
                                    "\\Software\\GNU\\XviD", 82, 3 + 82 + 4 + 1},
                       TemplateCase{DivxRegMemo,
                                    "[HKEY_CURRENT_USER\\Software\\DivXNetworks\\DivX4Windows]",
-                                   "\\Software\\DivXNetworks\\DivX4Windows", 68, 3 + 68 + 4 + 1}));
+                                   "\\Software\\DivXNetworks\\DivX4Windows", 68, 3 + 68 + 4 + 1}),
+    [](const ::testing::TestParamInfo<TemplateCase>& info) {
+        return std::string(info.param.valueCount == 82 ? "Xvid" : "Divx");
+    });
 
 TEST(RegTemplates, ValuesReadBackAsTheProfilesGiveThem) {
     pvtest::TempDir dir;
