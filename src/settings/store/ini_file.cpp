@@ -8,9 +8,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <sstream>
-
 namespace ini {
 namespace {
 
@@ -143,20 +140,33 @@ void IniDocument::Set(std::string_view section, std::string_view key, std::strin
 }
 
 std::optional<IniDocument> LoadDocument(const std::string& fileName) {
-    std::ifstream in(fileName, std::ios::binary);
-    if (!in) {
-        struct stat st;
-        if (stat(fileName.c_str(), &st) != 0 && errno == ENOENT) {
+    const int fd = open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) {
             return IniDocument();
         }
         return std::nullopt;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) {
-        return std::nullopt;
+    std::string text;
+    char buffer[8192];
+    for (;;) {
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n == 0) {
+            break;
+        }
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            const int readErrno = errno;
+            close(fd);
+            errno = readErrno;
+            return std::nullopt;
+        }
+        text.append(buffer, static_cast<std::size_t>(n));
     }
-    return IniDocument::Parse(text.str());
+    close(fd);
+    return IniDocument::Parse(text);
 }
 
 std::optional<std::string> ReadProfileString(const std::string& fileName, std::string_view section,
