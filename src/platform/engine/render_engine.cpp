@@ -5,15 +5,15 @@
 #include <atomic>
 
 namespace {
-class Seeking : public IMediaSeeking {
+class Seeking : public IRenderPosition {
 public:
     explicit Seeking(std::int64_t duration) : m_duration(duration) {}
-    ResultCode GetDuration(std::int64_t* d) const override {
-        *d = m_duration;
+    ResultCode GetDuration(std::int64_t& d) override {
+        d = m_duration;
         return result::Ok;
     }
-    ResultCode GetCurrentPosition(std::int64_t* p) const override {
-        *p = m_position.load();
+    ResultCode GetCurrentPosition(std::int64_t& p) override {
+        p = m_position.load();
         return result::Ok;
     }
 
@@ -50,7 +50,7 @@ ResultCode RenderEngine::SetOutputFileName(const std::string&) {
 ResultCode RenderEngine::RenderGroup(int, std::shared_ptr<VideoCompressor>) {
     return result::Ok;
 }
-std::shared_ptr<const IMediaSeeking> RenderEngine::GetSeeking() const {
+std::shared_ptr<IRenderPosition> RenderEngine::GetSeeking() const {
     return m_impl->seeking;
 }
 std::int64_t RenderEngine::GetDuration() const {

@@ -20,7 +20,7 @@
 // Thread safety: all calls come from one thread (the UI thread); GetSeeking()'s object may be
 // read from any thread. The destructor stops and joins the worker.
 
-#include "media_seeking.h"
+#include "render_position.h"
 #include "media_type.h"
 #include "result_code.h"
 #include "timeline.h"
@@ -58,9 +58,10 @@ public:
     // rendered are left out of the file. result::InvalidArgument for a bad index.
     ResultCode RenderGroup(int group, std::shared_ptr<VideoCompressor> compressor);
 
-    // Duration and position of the output, readable from any thread for as long as anyone holds
-    // it. Available after ConnectFrontEnd (null before).
-    std::shared_ptr<const IMediaSeeking> GetSeeking() const;
+    // Duration and position of the output in 100-ns units of the time line, readable from any
+    // thread for as long as anyone holds it, also after the render has ended (it then keeps the
+    // final values). Available after ConnectFrontEnd (null before).
+    std::shared_ptr<IRenderPosition> GetSeeking() const;
     // The time line's duration in 100-ns units (0 before ConnectFrontEnd).
     std::int64_t GetDuration() const;
 

@@ -1,6 +1,6 @@
 #include "timeline.h"
 
-#include "source_probe.h"
+#include "source_info.h"
 
 #include <algorithm>
 #include <cmath>

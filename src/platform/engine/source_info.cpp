@@ -1,4 +1,4 @@
-#include "source_probe.h"
+#include "source_info.h"
 
 #include "av_handles.h"
 
