@@ -2,7 +2,6 @@
 
 #include "avi_writer.h"
 #include "ds_error.h"
-#include "media_seeking.h"
 #include "mp3_enc.h"
 #include "mp3_writer.h"
 #include "render_position.h"
@@ -36,22 +35,6 @@ void SetPcmFormat(TimelineGroup& group, const AudioLayout& layout) {
     FreeMediaType(type);
 }
 
-// The engine's position source as the progress timer reads it.
-class PartRender::SeekingAdapter : public IRenderPosition {
-public:
-    explicit SeekingAdapter(std::shared_ptr<const IMediaSeeking> seeking)
-        : m_seeking(std::move(seeking)) {}
-    ResultCode GetDuration(std::int64_t& duration) override {
-        return m_seeking->GetDuration(&duration);
-    }
-    ResultCode GetCurrentPosition(std::int64_t& position) override {
-        return m_seeking->GetCurrentPosition(&position);
-    }
-
-private:
-    std::shared_ptr<const IMediaSeeking> m_seeking;
-};
-
 PartRender::PartRender(MainState& state) : m_state(state) {}
 
 PartRender::~PartRender() {
@@ -81,12 +64,10 @@ void PartRender::SetOutputToIntermediate() {
 
 void PartRender::PublishPosition() {
     m_state.RenderSeeking = nullptr;
-    m_seeking.reset();
-    std::shared_ptr<const IMediaSeeking> seeking = m_engine.GetSeeking();
-    if (!seeking) {
+    m_seeking = m_engine.GetSeeking();
+    if (!m_seeking) {
         throw std::runtime_error("Cannot get IMediaSeeking interface");
     }
-    m_seeking = std::make_unique<SeekingAdapter>(std::move(seeking));
     m_state.RenderSeeking = m_seeking.get();
     std::int64_t duration = 0;
     m_seeking->GetDuration(duration);

@@ -48,11 +48,9 @@ public:
     void RenderAndWait(PartHost& host, double renderShare);
 
 private:
-    class SeekingAdapter;
-
     MainState& m_state;
     RenderEngine m_engine;
-    std::unique_ptr<SeekingAdapter> m_seeking;
+    std::shared_ptr<IRenderPosition> m_seeking;
 };
 
 // Deletes a file; a missing one is no error.
