@@ -91,9 +91,8 @@ private:
         const std::pair<const char*, const char*> recipes[] = {
             {"stereo.wav", "-f lavfi -i sine=frequency=440:duration=2:sample_rate=22050 -ac 2"},
             {"video.avi", "-f lavfi -i testsrc=duration=3:size=160x120:rate=15 -c:v mpeg4"},
-            {"both.avi",
-             "-f lavfi -i testsrc=duration=2:size=160x120:rate=25 "
-             "-f lavfi -i sine=duration=2.5:sample_rate=44100 -c:v mpeg4 -c:a pcm_s16le"},
+            {"both.mp4", "-f lavfi -i testsrc=duration=2:size=160x120:rate=25 "
+                         "-f lavfi -i sine=duration=2.5:sample_rate=44100 -c:v mpeg4 -c:a aac"},
             // An MPEG-2 DVD program stream at NTSC's 29.97 frames per second, named as on a disc.
             {"VTS_01_1.VOB", "-f lavfi -i testsrc=duration=2:size=352x240:rate=30000/1001 "
                              "-f lavfi -i sine=duration=2:sample_rate=48000 "
@@ -126,7 +125,7 @@ private:
 TEST_F(ProbeGeneratedFiles, TellsSoundPicturesAndBothApart) {
     const std::pair<const char*, Expected> cases[] = {
         {"stereo.wav", {1, 2.0, 2, 0.0}},     {"video.avi", {2, 3.0, 0, 15.0}},
-        {"both.avi", {3, 2.5, 1, 25.0}}, // the longest stream gives the length
+        {"both.mp4", {3, 2.5, 1, 25.0}}, // the longest stream gives the length
         {"VTS_01_1.VOB", {3, 2.0, 2, 29.97}}, {"cover.mp3", {1, 2.0, 1, 0.0}},
     };
     for (const auto& [name, expected] : cases) {
@@ -152,7 +151,7 @@ TEST_F(ProbeGeneratedFiles, OneDetectorServesFileAfterFile) {
     EXPECT_EQ(count, 0);
 
     MainState state;
-    ProbeSource(state, *detector, File("both.avi"));
+    ProbeSource(state, *detector, File("both.mp4"));
     EXPECT_EQ(state.SourceKind, 3);
     ProbeSource(state, *detector, File("garbage.avi"));
     EXPECT_EQ(state.SourceKind, 0);
