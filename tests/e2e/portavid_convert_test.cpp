@@ -81,8 +81,9 @@ TEST_F(PortavidConvertTest, SplitIntoThreeWritesThreeNamedPartsAndRefusesToOverw
     ASSERT_EQ(r.exitCode, 0) << r.output;
     EXPECT_NE(r.output.find("part 3 of 3: Complete"), std::string::npos) << r.output;
     // Selections [0, 2], [3, 4], [5, 6]; each renders from 0.1 s or its start to one second
-    // past its end, the last part filled up with black and silence beyond the clip.
-    const double lengths[] = {2.9, 2.0, 2.0};
+    // past its end (the last one to the end of the clip); at the halved frame rate the sound
+    // starts 0.3 s after the picture and so ends 0.3 s later.
+    const double lengths[] = {2.9 + 0.3, 2.0 + 0.3, 1.0 + 0.3};
     int k = 0;
     for (const char* name : {"x.avi", "x_2.avi", "x_3.avi"}) {
         SCOPED_TRACE(name);
@@ -93,7 +94,7 @@ TEST_F(PortavidConvertTest, SplitIntoThreeWritesThreeNamedPartsAndRefusesToOverw
         EXPECT_EQ(streams[0].width, 320);
         EXPECT_EQ(streams[0].height, 240);
         EXPECT_NEAR(streams[0].frameRate, 12.5, 0.01);
-        EXPECT_NEAR(ProbeDuration(out), lengths[k++], 0.25);
+        EXPECT_NEAR(ProbeDuration(out), lengths[k++], 0.15);
         ExpectReadableByEveryone(out);
     }
     EXPECT_TRUE(LeftInTemp().empty());
@@ -110,7 +111,7 @@ TEST_F(PortavidConvertTest, SplitIntoThreeWritesThreeNamedPartsAndRefusesToOverw
     const CommandResult overwrite =
         Convert("--overwrite --split 2 " + Quote(source) + " " + Quote(x));
     EXPECT_EQ(overwrite.exitCode, 0) << overwrite.output;
-    EXPECT_NEAR(ProbeDuration(dir.file("x_2.avi")), 4.0, 0.25);
+    EXPECT_NEAR(ProbeDuration(dir.file("x_2.avi")), 2.0 + 0.3, 0.15) << "[4, 6] now";
 }
 
 TEST_F(PortavidConvertTest, RealSamples) {
@@ -155,13 +156,13 @@ TEST_F(PortavidConvertTest, RealSamples) {
 
 TEST_F(PortavidConvertTest, StopSignalsCancelTheRunningPart) {
     const std::string source = dir.file("long.avi");
-    ASSERT_TRUE(MakeClip(source, {.seconds = 30, .width = 640, .height = 480}));
+    ASSERT_TRUE(MakeClip(source, {.seconds = 60, .width = 640, .height = 480}));
     for (const char* signal : {"INT", "TERM"}) {
         SCOPED_TRACE(signal);
         const std::string out = dir.file(std::string("stopped-") + signal + ".avi");
         const CommandResult r = RunCommand(
             Environment() + Program() + " --screen 1 " + Quote(source) + " " + Quote(out) +
-            " </dev/null & pid=$!; sleep 1; kill -" + signal + " $pid; wait $pid; echo exit=$?");
+            " </dev/null 2>&1 & pid=$!; sleep 1; kill -" + signal + " $pid; wait $pid; echo exit=$?");
         EXPECT_NE(r.output.find("exit=130"), std::string::npos) << r.output;
         EXPECT_NE(r.output.find("Aborted by user"), std::string::npos) << r.output;
         EXPECT_FALSE(fs::exists(out));
