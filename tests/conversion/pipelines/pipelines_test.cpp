@@ -217,7 +217,7 @@ TEST_F(PipelinesTest, SoundToMp3FromSoundOnlyAndFromAVideo) {
     EXPECT_EQ(streams[0].channels, 1);
     EXPECT_EQ(streams[0].sampleRate, 32000);
     EXPECT_EQ(streams[0].bitRate, 48000);
-    EXPECT_NEAR(ProbeDuration(mono), 7.1 + 1.0 - 0.1, 0.3) << "selection plus one second";
+    EXPECT_NEAR(ProbeDuration(mono), 7.1 - 0.1, 0.15) << "from 0.1 s to the end of the clip";
     ExpectReadableByEveryone(mono);
     EXPECT_EQ(host.renderShares.front(), 0.25);
 
