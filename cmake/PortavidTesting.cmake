@@ -12,10 +12,13 @@ function(pv_add_gtest name)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests-bin)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock
                                           pv_test_support)
+    # The environment goes through `cmake -E env` as the tests' launcher: a list given to the
+    # ENVIRONMENT property of discovered tests loses all but its first item (CMake 3.25).
+    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
+        "${CMAKE_COMMAND};-E;env;QT_QPA_PLATFORM=offscreen;PV_BIN_DIR=${PV_BIN_DIR};PV_SHARED_MEDIA_DIR=${PV_SHARED_MEDIA_DIR};PV_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
         PROPERTIES
-            TIMEOUT ${ARG_TIMEOUT}
-            ENVIRONMENT "QT_QPA_PLATFORM=offscreen;PV_BIN_DIR=${PV_BIN_DIR};PV_SHARED_MEDIA_DIR=${PV_SHARED_MEDIA_DIR};PV_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+            TIMEOUT ${ARG_TIMEOUT})
 endfunction()

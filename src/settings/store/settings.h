@@ -4,6 +4,7 @@
 // PortavidConverter.ini beside the program and written back whenever a choice changes.
 
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 
 // Stored values, in the order they are read and written.
@@ -34,3 +35,37 @@ extern const char* const SectionVideo;
 extern const char* const SectionAudio;
 extern const char* const BitrateValueName;        // "bitrate"
 extern const char* const TwoPassBitrateValueName; // "use_2pass_bitrate"
+
+// Raised by SaveSettings when a value cannot be written: "Unable to write to <settings file>".
+class ESettingsWriteError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Computes AppDir, reads the ten stored values from the settings file applying each value's
+// loading rule, derives the audio format and clears MovieFrameRate. Never reports anything: a
+// missing or unreadable file gives the defaults.
+void LoadSettings();
+
+// Writes all ten stored values as they stand, one after the other, each landing in the file at
+// once. Raises ESettingsWriteError at the first value that cannot be written; the values before
+// it stay written. Needs AppDir (LoadSettings).
+void SaveSettings();
+
+// AudioSampleRate and AudioBitRate from Quality and Stereo.
+void DeriveAudioFormat();
+
+// low when value < low, else high when value > high, else value.
+std::int32_t ClampInt(std::int32_t value, std::int32_t low, std::int32_t high);
+
+// AppDir + "PortavidConverter.ini".
+std::string SettingsFileName();
+
+// The program file whose folder becomes AppDir. By default the running executable as the kernel
+// reports it (/proc/self/exe), which is right however the program was started (through PATH, a
+// relative path or a link). Tests point it at a file in a folder of their own; an empty path
+// returns to the default.
+void SetProgramFilePath(const std::string& path);
+
+// The folder of the program file as a full path ending in '/'.
+std::string ProgramFolder();

@@ -1,0 +1,51 @@
+#pragma once
+
+// The working state of the main window: what source is open, which stretch of it is selected,
+// how it is divided into parts and how the part being converted is doing. A plain object that
+// the main window owns; every field starts zero, false or empty.
+
+#include "render_position.h"
+
+#include <cstdint>
+#include <string>
+
+// Codes of ConversionState.
+namespace conversion_state {
+constexpr std::uint8_t Preparing = 0;
+constexpr std::uint8_t Rendering = 1;
+constexpr std::uint8_t PostProcessing = 2;
+constexpr std::uint8_t Complete = 3;
+constexpr std::uint8_t Failed = 4;
+constexpr std::uint8_t Cancelled = 5;     // the user asked to stop (or the render reported it)
+constexpr std::uint8_t WindowClosing = 6; // the window was asked to close during a run
+} // namespace conversion_state
+
+// Codes of SourceKind.
+namespace source_kind {
+constexpr std::uint8_t None = 0;
+constexpr std::uint8_t AudioOnly = 1;
+constexpr std::uint8_t VideoOnly = 2;
+constexpr std::uint8_t VideoAndAudio = 3;
+} // namespace source_kind
+
+struct MainState {
+    std::string SourceFileName;      // full path of the open source; empty when none
+    std::uint8_t SourceKind = 0;     // source_kind codes
+    double ClipDuration = 0.0;       // seconds, the longest stream; 0 when unknown
+    std::string ClipDurationText;    // ClipDuration as FormatHms text
+    std::int32_t SourceChannels = 0; // channels of the source's sound; 0 when none or unknown
+    std::int32_t OutputWidth = 0;    // pixels, from ScreenSize
+    std::int32_t OutputHeight = 0;
+    double SelectionStart = 0.0;  // seconds; 0 = from the beginning
+    double SelectionEnd = 0.0;    // seconds; 0 = not set, meaning the end of the clip
+    std::int32_t PartCount = 0;   // 0 = the selection as one piece; 1..4 = the entire clip in parts
+    std::int32_t CurrentPart = 0; // 1-based, during a run
+    std::uint8_t ConversionState = 0;         // conversion_state codes
+    std::string TempAviFileName;              // the intermediate AVI the pipelines render into
+    std::int32_t RenderLengthMs = 0;          // length of the render in progress
+    IRenderPosition* RenderSeeking = nullptr; // not owned; set only while a part renders
+    double RenderShare = 0.0; // share of a part's progress that the render stands for
+};
+
+// "Complete", "Error" or "Aborted by user" for 3, 4 and 5; empty for any other code.
+std::string StatusTextOf(std::uint8_t code);

@@ -1,0 +1,116 @@
+#include "plan.h"
+
+#include "settings.h"
+
+#include <cstdio>
+
+std::string StatusTextOf(std::uint8_t code) {
+    switch (code) {
+    case conversion_state::Complete:
+        return "Complete";
+    case conversion_state::Failed:
+        return "Error";
+    case conversion_state::Cancelled:
+        return "Aborted by user";
+    default:
+        return {};
+    }
+}
+
+std::string FormatHms(std::int32_t milliseconds) {
+    const std::int32_t s = milliseconds / 1000;
+    char text[32];
+    std::snprintf(text, sizeof text, "%d:%2.2d:%2.2d", s / 3600, (s % 3600) / 60, s % 60);
+    return text;
+}
+
+std::string PartFileName(const std::string& name, int k) {
+    const auto slash = name.find_last_of('/');
+    const auto dot = name.find_last_of('.');
+    const bool hasExtension =
+        dot != std::string::npos && (slash == std::string::npos || dot > slash);
+    const auto cut = hasExtension ? dot : name.size();
+    return name.substr(0, cut) + "_" + std::to_string(k) + name.substr(cut);
+}
+
+std::int32_t FitBitRate(std::int32_t seconds) {
+    // A part shorter than a whole second has no rate per second; budget it as one second.
+    if (seconds < 1) {
+        seconds = 1;
+    }
+    const auto audio =
+        static_cast<std::int32_t>((static_cast<double>(AudioBitRate) * seconds) * 0.9765625);
+    const std::int32_t budget = MaxFileSize * 8192 - audio;
+    const std::int32_t rate = budget / seconds;
+    return rate < 10 ? 10 : rate;
+}
+
+MediaRange MediaRangeOf(double selectionStart, double selectionEnd) {
+    MediaRange range;
+    range.Start = selectionStart < 0.1 ? 0.1 : selectionStart;
+    range.Stop = selectionEnd + 1.0;
+    if (range.Stop < range.Start) {
+        range.Stop = range.Start + 0.2;
+    }
+    range.Length = range.Stop - range.Start;
+    return range;
+}
+
+bool CompleteSelectionForRun(MainState& state) {
+    if (state.SelectionEnd != 0.0) {
+        return false;
+    }
+    state.SelectionEnd = state.ClipDuration;
+    return state.SelectionStart == 0.0;
+}
+
+void SelectNextPart(MainState& state, int k) {
+    state.SelectionStart = state.SelectionEnd + 1.0;
+    if (k < state.PartCount) {
+        state.SelectionEnd = state.SelectionEnd + state.ClipDuration / state.PartCount;
+    } else {
+        state.SelectionEnd = state.ClipDuration;
+    }
+}
+
+int PartsOfRun(const MainState& state) {
+    return state.PartCount >= 2 ? state.PartCount : 1;
+}
+
+AudioLayout AudioLayoutOf(std::int32_t sourceChannels) {
+    AudioLayout layout;
+    if (sourceChannels < 2) {
+        layout.Channels = 1;
+        layout.StereoFlag = false;
+        layout.Mp3BitRate = Stereo ? AudioBitRate / 2 : AudioBitRate;
+    } else {
+        layout.Channels = Stereo ? 2 : 1;
+        layout.StereoFlag = Stereo;
+        layout.Mp3BitRate = AudioBitRate;
+    }
+    layout.SampleRate = AudioSampleRate;
+    layout.BlockAlign = layout.Channels * layout.BitsPerSample / 8;
+    layout.AvgBytesPerSec = layout.SampleRate * layout.BlockAlign;
+    return layout;
+}
+
+bool ReducesFrameRate(double proposed) {
+    return proposed > static_cast<double>(ReduceFramesThreshold);
+}
+
+double OutputFrameRate(double proposed) {
+    return ReducesFrameRate(proposed) ? proposed * 0.5 : proposed;
+}
+
+FrameSize OutputFrameSizeOf(int screenSize) {
+    switch (screenSize) {
+    case 1:
+        return {416, 352};
+    case 2:
+        return {320, 240};
+    case 3:
+        return {208, 208};
+    default:
+        return {208, 176};
+    }
+}

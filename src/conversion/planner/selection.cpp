@@ -1,0 +1,96 @@
+#include "selection.h"
+
+#include "plan.h"
+
+namespace {
+
+constexpr int MessagePanel = 0;
+constexpr int StartPanel = 1;
+constexpr int EndPanel = 2;
+
+// The selection end that is shown: an unset end means the end of the clip.
+double ShownEnd(const MainState& state) {
+    return state.SelectionEnd == 0.0 ? state.ClipDuration : state.SelectionEnd;
+}
+
+std::string ClockOf(double seconds) {
+    return FormatHms(static_cast<std::int32_t>(seconds * 1000));
+}
+
+} // namespace
+
+void ShowTrackSelection(const MainState& state, ISelectionView& view) {
+    view.SetTrackSelection(state.SelectionStart, ShownEnd(state));
+}
+
+void ShowSelection(const MainState& state, ISelectionView& view) {
+    ShowTrackSelection(state, view);
+    view.SetStatusPanel(StartPanel, "Start time   " + ClockOf(state.SelectionStart));
+    view.SetStatusPanel(EndPanel, "End time   " + ClockOf(ShownEnd(state)));
+}
+
+void ReleaseSplitButtons(ISelectionView& view) {
+    view.SetSplitButtonsUp();
+    view.SetStatusPanel(MessagePanel, {});
+}
+
+void SetStatusText(ISelectionView& view, const std::string& text) {
+    view.SetStatusPanel(MessagePanel, text);
+}
+
+void ClearTimePanels(ISelectionView& view) {
+    view.SetStatusPanel(StartPanel, {});
+    view.SetStatusPanel(EndPanel, {});
+}
+
+void SetStartBtnClick(MainState& state, ISelectionView& view) {
+    if (state.SourceKind == source_kind::None) {
+        return;
+    }
+    state.SelectionStart = view.TrackPosition();
+    if (state.SelectionStart > state.SelectionEnd && state.SelectionEnd != 0.0) {
+        state.SelectionEnd = state.SelectionStart;
+    }
+    ReleaseSplitButtons(view);
+    state.PartCount = 0;
+    ShowSelection(state, view);
+}
+
+void SetEndBtnClick(MainState& state, ISelectionView& view) {
+    if (state.SourceKind == source_kind::None) {
+        return;
+    }
+    state.SelectionEnd = view.TrackPosition();
+    if (state.SelectionStart > state.SelectionEnd) {
+        state.SelectionStart = state.SelectionEnd;
+    }
+    ReleaseSplitButtons(view);
+    state.PartCount = 0;
+    ShowSelection(state, view);
+}
+
+void SplitTo2BtnClick(MainState& state, ISelectionView& view, int tag, bool down) {
+    if (state.SourceKind == source_kind::None ||
+        state.ConversionState == conversion_state::Rendering ||
+        state.ConversionState == conversion_state::PostProcessing) {
+        return;
+    }
+    state.SelectionStart = 0.0;
+    if (down) {
+        state.PartCount = tag;
+        state.SelectionEnd = state.ClipDuration / state.PartCount;
+        const std::string each = ClockOf(state.SelectionEnd);
+        if (state.PartCount == 1) {
+            SetStatusText(view, "Select entire clip for conversion as single piece, " + each);
+        } else {
+            SetStatusText(view, "Split entire clip for conversion to " +
+                                    std::to_string(state.PartCount) + " equal parts, " + each +
+                                    " each");
+        }
+    } else {
+        state.SelectionEnd = state.ClipDuration;
+        state.PartCount = 0;
+        SetStatusText(view, {});
+    }
+    ShowSelection(state, view);
+}

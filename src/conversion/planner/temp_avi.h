@@ -1,0 +1,20 @@
+#pragma once
+
+// The intermediate AVI that every part renders into: "zelk4444.avi" in a folder of this user's
+// own under the system temporary folder. A fixed name directly in a shared /tmp would let
+// another user plant a link there and have the render overwrite a file of ours.
+
+#include "main_state.h"
+
+#include <string>
+
+// The system temporary folder: $TMPDIR when set to an absolute path, else /tmp.
+std::string SystemTempFolder();
+
+// The private folder under tempRoot ("portavid-<uid>", mode 0700, created when missing), used
+// when it is a real folder owned by this user and closed to others; otherwise a fresh private
+// folder made there. Ends in '/'. Empty only when no folder could be made at all.
+std::string PrivateTempFolder(const std::string& tempRoot);
+
+// Sets state.TempAviFileName to the intermediate file's path under tempRoot.
+void MakeTempAviFileName(MainState& state, const std::string& tempRoot = SystemTempFolder());

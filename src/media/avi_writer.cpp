@@ -1,0 +1,361 @@
+#include "avi_writer.h"
+
+#include "buff_file.h"
+#include "pcm_block.h"
+#include "progress_step.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cstring>
+#include <unistd.h>
+
+namespace {
+
+constexpr FourCC IdVideoCompressed = MakeFourCC("00dc");
+constexpr FourCC IdVideoUncompressed = MakeFourCC("00db");
+constexpr FourCC IdAudio = MakeFourCC("01wb");
+
+// The fixed part of the header around the video format (F), the video index (8V) and the audio
+// index (8A and two spare slots).
+constexpr std::uint32_t FixedHeaderBytes = 378;
+
+void Put32(std::vector<std::uint8_t>& block, std::size_t offset, std::uint32_t value) {
+    std::memcpy(block.data() + offset, &value, 4);
+}
+
+void PutId(std::vector<std::uint8_t>& block, std::size_t offset, const char (&id)[5]) {
+    Put32(block, offset, MakeFourCC(id));
+}
+
+template <typename T>
+void PutRecord(std::vector<std::uint8_t>& block, std::size_t offset, const T& record) {
+    std::memcpy(block.data() + offset, &record, sizeof record);
+}
+
+void PutIndexHeader(std::vector<std::uint8_t>& block, std::size_t offset, std::uint32_t entries,
+                    FourCC chunkId) {
+    AviIndexHeader header{};
+    header.wLongsPerEntry = 2;
+    header.bIndexSubType = 0;
+    header.bIndexType = AVI_INDEX_OF_CHUNKS;
+    header.nEntriesInUse = entries;
+    header.dwChunkId = chunkId;
+    PutRecord(block, offset, header);
+}
+
+} // namespace
+
+// The state of one remux: the header image with its index entries, the output through the
+// buffered file, and the MP3 bytes of the audio chunk in progress.
+class CAviWriter::Session {
+public:
+    Session(CAviFile& avi, CMp3Enc& encoder, int outputHandle, bool stereo, std::int32_t sampleRate,
+            std::int32_t bitRate)
+        : m_avi(avi), m_encoder(encoder), m_handle(outputHandle), m_stereo(stereo),
+          m_sampleRate(sampleRate), m_bitRate(bitRate) {}
+
+    bool PrepareHeader();
+    bool Run(const PumpEvents& pumpEvents);
+    bool WriteHeader();
+
+private:
+    bool WriteChunk(FourCC id, const std::uint8_t* data, std::uint32_t size);
+    bool CopyVideoChunk();
+    bool EncodeAudioChunk(PcmBlock& block);
+    bool WriteMp3Chunk();
+    bool AppendMp3(const std::uint8_t* data, std::uint32_t bytes);
+
+    CAviFile& m_avi;
+    CMp3Enc& m_encoder;
+    int m_handle;
+    bool m_stereo;
+    std::int32_t m_sampleRate;
+    std::int32_t m_bitRate;
+
+    std::uint32_t F = 0; // size of the video format copied
+    std::uint32_t V = 0; // video chunks
+    std::uint32_t A = 0; // source audio chunks
+    std::vector<std::uint8_t> HeaderBlock;
+    std::size_t VideoIndexEntries = 0;
+    std::size_t AudioIndexEntries = 0;
+    std::uint32_t NumVideoChunks = 0;
+    std::uint32_t NumMp3Chunks = 0;
+    std::uint64_t WrittenSize = 0;
+    std::unique_ptr<CBuffFile> m_out;
+    std::vector<std::uint8_t> Mp3Stage;
+    std::uint64_t m_mp3Total = 0;
+    std::uint32_t m_largestMp3Chunk = 0;
+    std::uint16_t m_blockSize = 0;
+    std::int64_t m_bytesProcessed = 0;
+};
+
+bool CAviWriter::Session::PrepareHeader() {
+    if (m_avi.VideoStreamId < 0 || m_avi.VideoFormat.size() < 4) {
+        return false;
+    }
+    std::memcpy(&F, m_avi.VideoFormat.data(), 4);
+    V = m_avi.MainHeader.dwTotalFrames;
+    A = static_cast<std::uint32_t>(std::max(m_avi.NumAudioChunks, 0));
+    // A format shorter than its own size field, or more video chunks than the file could hold,
+    // is a damaged source: refuse it before sizing the header by it.
+    const std::uint64_t maxChunks = static_cast<std::uint64_t>(m_avi.FileSize()) / 8;
+    if (F < 4 || F > m_avi.VideoFormat.size() || V > maxChunks) {
+        return false;
+    }
+    const std::uint64_t size = FixedHeaderBytes + std::uint64_t{F} + 8ull * V + 8ull * A;
+    if (size > INT32_MAX) {
+        return false;
+    }
+    HeaderBlock.assign(size, 0);
+    VideoIndexEntries = 204 + F;
+    AudioIndexEntries = 204 + F + 8ull * V + 146;
+    FileSink sink(m_handle);
+    if (sink.Write(HeaderBlock.data(), static_cast<std::int64_t>(size)) !=
+        static_cast<std::int64_t>(size)) {
+        return false;
+    }
+    WrittenSize = size;
+    return true;
+}
+
+bool CAviWriter::Session::WriteChunk(FourCC id, const std::uint8_t* data, std::uint32_t size) {
+    static const std::uint8_t Pad = 0;
+    const std::uint32_t header[2] = {id, size};
+    const std::uint64_t stored = RoundUpToEven(size);
+    if (m_out->Write(header, 8) != 8 ||
+        (size > 0 &&
+         m_out->Write(data, static_cast<std::int32_t>(size)) != static_cast<std::int32_t>(size)) ||
+        (stored > size && m_out->Write(&Pad, 1) != 1)) {
+        return false;
+    }
+    WrittenSize += 8 + stored;
+    // Every offset of the file is 32-bit.
+    return WrittenSize <= UINT32_MAX;
+}
+
+bool CAviWriter::Session::CopyVideoChunk() {
+    std::uint32_t size = 0;
+    bool compressed = false;
+    const std::uint8_t* data = m_avi.ReadVideoChunk(size, compressed);
+    if (data == nullptr || size > INT32_MAX) {
+        return false;
+    }
+    const std::uint32_t offset = static_cast<std::uint32_t>(WrittenSize + 8);
+    // The source's pad byte is copied with the data.
+    if (!WriteChunk(compressed ? IdVideoCompressed : IdVideoUncompressed, data, size)) {
+        return false;
+    }
+    // OpenDML marks a frame that is not a key frame by bit 31 of its size; the source's own
+    // index says which frames those are.
+    const std::uint32_t entry[2] = {offset,
+                                    size | (m_avi.LastVideoChunkIsKey() ? 0 : NotKeyFrameBit)};
+    std::memcpy(HeaderBlock.data() + VideoIndexEntries + 8ull * NumVideoChunks, entry, 8);
+    ++NumVideoChunks;
+    m_bytesProcessed += static_cast<std::int64_t>(RoundUpToEven(size));
+    return true;
+}
+
+bool CAviWriter::Session::AppendMp3(const std::uint8_t* data, std::uint32_t bytes) {
+    if (data == nullptr) {
+        return false;
+    }
+    Mp3Stage.insert(Mp3Stage.end(), data, data + bytes);
+    return true;
+}
+
+bool CAviWriter::Session::WriteMp3Chunk() {
+    if (Mp3Stage.empty()) {
+        return true;
+    }
+    assert(NumMp3Chunks <= A + 2 && "NumMp3Chunks <= pAviFile->NumAudioChunks + 2");
+    if (NumMp3Chunks >= A + 2 || Mp3Stage.size() > INT32_MAX) {
+        return false;
+    }
+    const auto size = static_cast<std::uint32_t>(Mp3Stage.size());
+    const std::uint32_t offset = static_cast<std::uint32_t>(WrittenSize + 8);
+    if (!WriteChunk(IdAudio, Mp3Stage.data(), size)) {
+        return false;
+    }
+    const std::uint32_t entry[2] = {offset, size};
+    std::memcpy(HeaderBlock.data() + AudioIndexEntries + 8ull * NumMp3Chunks, entry, 8);
+    ++NumMp3Chunks;
+    m_mp3Total += size;
+    m_largestMp3Chunk = std::max(m_largestMp3Chunk, size);
+    if (m_blockSize == 0 && size >= 4) {
+        const std::uint32_t h = std::uint32_t{Mp3Stage[0]} << 24 |
+                                std::uint32_t{Mp3Stage[1]} << 16 | std::uint32_t{Mp3Stage[2]} << 8 |
+                                Mp3Stage[3];
+        m_blockSize = static_cast<std::uint16_t>(MpegFrameLength(h));
+    }
+    Mp3Stage.clear();
+    return true;
+}
+
+bool CAviWriter::Session::EncodeAudioChunk(PcmBlock& block) {
+    std::uint32_t size = 0;
+    const std::uint8_t* data = m_avi.ReadAudioChunk(size);
+    if (data == nullptr) {
+        return false;
+    }
+    const bool encoded =
+        block.Gather(data, size, [&](std::uint32_t values, const std::int16_t* pcm) {
+            std::uint32_t bytes = 0;
+            return AppendMp3(m_encoder.EncodeChunk(values, pcm, bytes), bytes);
+        });
+    if (!encoded || !WriteMp3Chunk()) {
+        return false;
+    }
+    m_bytesProcessed += size;
+    return true;
+}
+
+bool CAviWriter::Session::Run(const PumpEvents& pumpEvents) {
+    m_out = CBuffFile::NewBuffFile(m_handle, BuffFileWrite, OutputBufferSize);
+    if (!m_out) {
+        return false;
+    }
+    PcmBlock block(m_encoder.NeedSoundBytes());
+    Mp3Stage.reserve(32000);
+    ProgressStep progress(pumpEvents);
+
+    std::uint32_t v = V;
+    std::uint32_t a = A;
+    // Audio chunks are spread evenly between the video chunks: one whenever the video left per
+    // audio chunk left drops below the overall ratio. Without audio the ratio is never needed.
+    const double InterleaveThreshold =
+        A > 0 ? static_cast<double>(static_cast<std::int64_t>(V / A) - 1) : 0.0;
+    std::uint64_t chunksProcessed = 0;
+    const double totalChunks = static_cast<double>(V) + A;
+    while (v > 0 || a > 0) {
+        if (v > 0) {
+            if (!CopyVideoChunk()) {
+                return false;
+            }
+            --v;
+            ++chunksProcessed;
+        }
+        if (a > 0 && (v == 0 || static_cast<double>(v / a) < InterleaveThreshold)) {
+            if (!EncodeAudioChunk(block)) {
+                return false;
+            }
+            --a;
+            ++chunksProcessed;
+        }
+        if (!progress.Advance(m_bytesProcessed, [&] {
+                return std::min(static_cast<double>(chunksProcessed) / totalChunks, 0.99);
+            })) {
+            return false;
+        }
+    }
+
+    // The end of the sound: the partial block (its failure only loses its own frames) and the
+    // encoder's last frames make the final chunk.
+    if (block.OutstandingValues() > 0) {
+        std::uint32_t bytes = 0;
+        const std::uint8_t* mp3 =
+            m_encoder.EncodeChunk(block.OutstandingValues(), block.Samples(), bytes);
+        AppendMp3(mp3, bytes);
+    }
+    std::uint32_t bytes = 0;
+    const std::uint8_t* mp3 = m_encoder.Finish(bytes);
+    AppendMp3(mp3, bytes);
+    if (!WriteMp3Chunk()) {
+        return false;
+    }
+    const bool flushed = m_out->Flush() == 0;
+    m_out.reset();
+    return flushed;
+}
+
+bool CAviWriter::Session::WriteHeader() {
+    const auto H = static_cast<std::uint32_t>(HeaderBlock.size());
+    const auto fileSize = static_cast<std::uint32_t>(WrittenSize);
+    std::vector<std::uint8_t>& b = HeaderBlock;
+
+    PutId(b, 0, "RIFF");
+    Put32(b, 4, fileSize - 8);
+    PutId(b, 8, "AVI ");
+    PutId(b, 12, "LIST");
+    Put32(b, 16, H - 32);
+    PutId(b, 20, "hdrl");
+    PutId(b, 24, "avih");
+    Put32(b, 28, 56);
+    MainAVIHeader main = m_avi.MainHeader;
+    main.dwFlags &= ~AVIF_HASINDEX;
+    PutRecord(b, 32, main);
+
+    PutId(b, 88, "LIST");
+    Put32(b, 92, 108 + F + 8 * V);
+    PutId(b, 96, "strl");
+    PutId(b, 100, "strh");
+    Put32(b, 104, 56);
+    PutRecord(b, 108, m_avi.VideoStreamHeader);
+    PutId(b, 164, "strf");
+    Put32(b, 168, F);
+    std::memcpy(b.data() + 172, m_avi.VideoFormat.data(), F);
+    PutId(b, 172 + F, "indx");
+    Put32(b, 176 + F, 24 + 8 * V);
+    PutIndexHeader(b, 180 + F, V, IdVideoUncompressed);
+
+    const std::size_t P = 204 + F + 8ull * V;
+    PutId(b, P, "LIST");
+    Put32(b, P + 4, 154 + 8 * A);
+    PutId(b, P + 8, "strl");
+    PutId(b, P + 12, "strh");
+    Put32(b, P + 16, 56);
+    AVIStreamHeader audio{};
+    audio.fccType = MakeFourCC("auds");
+    audio.dwScale = 1;
+    audio.dwRate = static_cast<std::uint32_t>(m_bitRate) * 125;
+    audio.dwLength = static_cast<std::uint32_t>(m_mp3Total);
+    audio.dwSuggestedBufferSize = m_largestMp3Chunk;
+    audio.dwQuality = 0xFFFFFFFFu;
+    audio.dwSampleSize = 1;
+    PutRecord(b, P + 20, audio);
+    PutId(b, P + 76, "strf");
+    Put32(b, P + 80, 30);
+    MPEGLAYER3WAVEFORMAT format{};
+    format.wFormatTag = WAVE_FORMAT_MPEGLAYER3;
+    format.nChannels = m_stereo ? 2 : 1;
+    format.nSamplesPerSec = static_cast<std::uint32_t>(m_sampleRate);
+    format.nAvgBytesPerSec = static_cast<std::uint32_t>(m_bitRate) * 125;
+    format.nBlockAlign = 1;
+    format.wBitsPerSample = 0;
+    format.cbSize = 12;
+    format.wID = MPEGLAYER3_ID_MPEG;
+    format.fdwFlags = MPEGLAYER3_FLAG_PADDING_OFF;
+    format.nBlockSize = m_blockSize;
+    format.nFramesPerBlock = 1;
+    format.nCodecDelay = 0;
+    PutRecord(b, P + 84, format);
+    PutId(b, P + 114, "indx");
+    Put32(b, P + 118, 24 + 8 * (A + 2));
+    PutIndexHeader(b, P + 122, NumMp3Chunks, IdAudio);
+
+    PutId(b, H - 12, "LIST");
+    Put32(b, H - 8, fileSize - H + 4);
+    PutId(b, H - 4, "movi");
+
+    if (::lseek(m_handle, 0, SEEK_SET) != 0) {
+        return false;
+    }
+    FileSink sink(m_handle);
+    return sink.Write(b.data(), H) == H;
+}
+
+CAviWriter::CAviWriter(const std::string& aviPath, const std::string& outputPath)
+    : pAviFile(std::make_unique<CAviFile>(aviPath)), m_output(outputPath) {}
+
+CAviWriter::~CAviWriter() = default;
+
+bool CAviWriter::Remux(bool Stereo, std::int32_t SampleRate, std::int32_t BitRate,
+                       const PumpEvents& pumpEvents) {
+    if (!pAviFile || m_output.Handle() < 0) {
+        return false;
+    }
+    if (!m_encoder.Init(Stereo, SampleRate, BitRate) || !pAviFile->Open()) {
+        return false;
+    }
+    Session session(*pAviFile, m_encoder, m_output.Handle(), Stereo, SampleRate, BitRate);
+    return session.PrepareHeader() && session.Run(pumpEvents) && session.WriteHeader();
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+// CAviWriter remuxes an intermediate AVI (MPEG-4 video, 16-bit PCM) into the final AVI: the video
+// chunks copied untouched as stream 0, the PCM encoded to MP3 as stream 1, interleaved, with an
+// OpenDML standard index per stream in a header written last over a zero-filled placeholder.
+
+#include "avi_reader.h"
+#include "mp3_enc.h"
+#include "output_file.h"
+#include "pump_events.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+// Length in bytes of the MPEG audio frame whose 4 header bytes, read big-endian, are h; 0 for an
+// invalid or free-format header.
+std::uint32_t MpegFrameLength(std::uint32_t h);
+
+class CAviWriter {
+public:
+    // Opens the intermediate AVI (nothing parsed yet) and creates (or truncates) the output.
+    CAviWriter(const std::string& aviPath, const std::string& outputPath);
+    // Closes the output and the source, and any open encoder stream. Deleting a failed output is
+    // the caller's job.
+    ~CAviWriter();
+    CAviWriter(const CAviWriter&) = delete;
+    CAviWriter& operator=(const CAviWriter&) = delete;
+
+    // True when the complete file was written. The values describe the PCM of the intermediate
+    // (16-bit, 2 channels when Stereo) and choose the MP3. pumpEvents runs every 100000 bytes
+    // processed; its true result stops the remux with false. Any short write fails it.
+    bool Remux(bool Stereo, std::int32_t SampleRate, std::int32_t BitRate,
+               const PumpEvents& pumpEvents);
+
+    std::unique_ptr<CAviFile> pAviFile;
+
+private:
+    class Session;
+
+    OutputFile m_output;
+    CMp3Enc m_encoder;
+};

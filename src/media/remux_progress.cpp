@@ -1,0 +1,3 @@
+#include "remux_progress.h"
+
+double RemuxProgress = 0.0;

@@ -1,0 +1,55 @@
+#include "source_info.h"
+
+#include "av_handles.h"
+
+#include <filesystem>
+
+namespace {
+
+double EndOf(const AVFormatContext* fmt, const AVStream* st) {
+    double start = fmt->start_time != AV_NOPTS_VALUE ? fmt->start_time / double(AV_TIME_BASE) : 0;
+    if (st->duration != AV_NOPTS_VALUE && st->duration > 0) {
+        double streamStart =
+            st->start_time != AV_NOPTS_VALUE ? st->start_time * av_q2d(st->time_base) : start;
+        return streamStart - start + st->duration * av_q2d(st->time_base);
+    }
+    return fmt->duration != AV_NOPTS_VALUE ? fmt->duration / double(AV_TIME_BASE) : 0;
+}
+
+} // namespace
+
+ResultCode ProbeSource(const std::string& path, SourceInfo& info) {
+    info = SourceInfo{};
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        return result::FileNotFound;
+    }
+    AVFormatContext* raw = nullptr;
+    if (avformat_open_input(&raw, path.c_str(), nullptr, nullptr) < 0) {
+        return result::UnknownFileType;
+    }
+    av::InputContext fmt(raw);
+    if (avformat_find_stream_info(fmt.get(), nullptr) < 0) {
+        return result::UnknownFileType;
+    }
+    info.duration = fmt->duration != AV_NOPTS_VALUE ? fmt->duration / double(AV_TIME_BASE) : 0;
+    int v = av_find_best_stream(fmt.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    if (v >= 0 && !(fmt->streams[v]->disposition & AV_DISPOSITION_ATTACHED_PIC)) {
+        AVStream* st = fmt->streams[v];
+        info.hasVideo = true;
+        AVRational rate = av_guess_frame_rate(fmt.get(), st, nullptr);
+        info.frameRate = rate.num > 0 && rate.den > 0 ? av_q2d(rate) : 0;
+        info.width = st->codecpar->width;
+        info.height = st->codecpar->height;
+        info.videoEnd = EndOf(fmt.get(), st);
+    }
+    int a = av_find_best_stream(fmt.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    if (a >= 0) {
+        AVStream* st = fmt->streams[a];
+        info.hasAudio = true;
+        info.channels = st->codecpar->ch_layout.nb_channels;
+        info.sampleRate = st->codecpar->sample_rate;
+        info.audioEnd = EndOf(fmt.get(), st);
+    }
+    return result::Ok;
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+// What the engine needs to know about a source before rendering it: which streams it has, the
+// video frame rate and size, and where each stream ends.
+
+#include "result_code.h"
+
+#include <string>
+
+struct SourceInfo {
+    bool hasVideo = false;
+    double frameRate = 0; // frames per second, 0 when unknown
+    int width = 0, height = 0;
+    double videoEnd = 0; // seconds from the start of the file; 0 when unknown
+    bool hasAudio = false;
+    int channels = 0;
+    int sampleRate = 0;
+    double audioEnd = 0;
+    double duration = 0; // of the whole file, 0 when unknown
+};
+
+// result::FileNotFound for a missing file, result::UnknownFileType when libavformat cannot read
+// it.
+ResultCode ProbeSource(const std::string& path, SourceInfo& info);

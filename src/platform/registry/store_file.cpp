@@ -1,0 +1,192 @@
+#include "store_file.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace registry::detail {
+
+namespace {
+
+ResultCode FromErrno(int error) {
+    switch (error) {
+    case ENOENT:
+        return result::PathNotFound;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return result::AccessDenied;
+    case ENOSPC:
+    case EDQUOT:
+        return result::DiskFull;
+    default:
+        return result::Fail;
+    }
+}
+
+// A file descriptor closed on destruction.
+class Fd {
+public:
+    explicit Fd(int fd) : m_fd(fd) {}
+    ~Fd() {
+        if (m_fd >= 0) {
+            ::close(m_fd);
+        }
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return m_fd; }
+    int release() {
+        int fd = m_fd;
+        m_fd = -1;
+        return fd;
+    }
+
+private:
+    int m_fd;
+};
+
+// Holds an flock on "<file>.lock" (created with its folder when needed).
+class StoreLock {
+public:
+    StoreLock(const std::string& file, bool exclusive) {
+        std::error_code ec;
+        std::filesystem::path folder = std::filesystem::path(file).parent_path();
+        if (!folder.empty() && exclusive) {
+            std::filesystem::create_directories(folder, ec);
+        }
+        std::string lockName = file + ".lock";
+        int fd = ::open(lockName.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd < 0 && !exclusive && errno == ENOENT) {
+            m_result = result::Ok; // no folder yet: nothing to read and nothing to race with
+            return;
+        }
+        if (fd < 0) {
+            m_result = FromErrno(errno);
+            return;
+        }
+        m_fd = fd;
+        int rc;
+        do {
+            rc = ::flock(fd, exclusive ? LOCK_EX : LOCK_SH);
+        } while (rc != 0 && errno == EINTR);
+        m_result = rc == 0 ? result::Ok : FromErrno(errno);
+    }
+    ~StoreLock() {
+        if (m_fd >= 0) {
+            ::flock(m_fd, LOCK_UN);
+            ::close(m_fd);
+        }
+    }
+    StoreLock(const StoreLock&) = delete;
+    StoreLock& operator=(const StoreLock&) = delete;
+    ResultCode Result() const { return m_result; }
+
+private:
+    int m_fd = -1;
+    ResultCode m_result = result::Fail;
+};
+
+ResultCode ReadWhole(const std::string& file, std::string& text) {
+    Fd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0) {
+        return errno == ENOENT ? result::False : FromErrno(errno);
+    }
+    char buffer[65536];
+    for (;;) {
+        ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            return FromErrno(errno);
+        }
+        if (n == 0) {
+            return result::Ok;
+        }
+        text.append(buffer, static_cast<size_t>(n));
+    }
+}
+
+ResultCode LoadLocked(const std::string& file, StoreData& data) {
+    std::string text;
+    ResultCode rc = ReadWhole(file, text);
+    if (rc == result::False) {
+        return result::Ok; // no store yet
+    }
+    if (result::Failed(rc)) {
+        return rc;
+    }
+    // A store we cannot parse is treated as empty rather than refusing every request; the next
+    // write replaces it.
+    StoreData parsed;
+    if (result::Succeeded(ApplyRegText(text, parsed))) {
+        data = std::move(parsed);
+    }
+    return result::Ok;
+}
+
+ResultCode SaveLocked(const std::string& file, const StoreData& data) {
+    std::string text = FormatRegText(data);
+    std::string temp = file + ".tmp." + std::to_string(::getpid());
+    Fd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+    if (fd.get() < 0) {
+        return FromErrno(errno);
+    }
+    size_t done = 0;
+    while (done < text.size()) {
+        ssize_t n = ::write(fd.get(), text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            ResultCode rc = FromErrno(n < 0 ? errno : ENOSPC);
+            ::unlink(temp.c_str());
+            return rc;
+        }
+        done += static_cast<size_t>(n);
+    }
+    if (::fsync(fd.get()) != 0 || ::close(fd.release()) != 0) {
+        ResultCode rc = FromErrno(errno);
+        ::unlink(temp.c_str());
+        return rc;
+    }
+    if (::rename(temp.c_str(), file.c_str()) != 0) {
+        ResultCode rc = FromErrno(errno);
+        ::unlink(temp.c_str());
+        return rc;
+    }
+    return result::Ok;
+}
+
+} // namespace
+
+ResultCode LoadStore(const std::string& file, StoreData& data) {
+    StoreLock lock(file, false);
+    if (result::Failed(lock.Result())) {
+        return lock.Result();
+    }
+    return LoadLocked(file, data);
+}
+
+ResultCode ModifyStore(const std::string& file,
+                       const std::function<ResultCode(StoreData&)>& change) {
+    StoreLock lock(file, true);
+    if (result::Failed(lock.Result())) {
+        return lock.Result();
+    }
+    StoreData data;
+    ResultCode rc = LoadLocked(file, data);
+    if (result::Failed(rc)) {
+        return rc;
+    }
+    rc = change(data);
+    if (rc != result::Ok) {
+        return rc;
+    }
+    return SaveLocked(file, data);
+}
+
+} // namespace registry::detail

@@ -1,0 +1,22 @@
+#pragma once
+
+// The store file on disk: read under a shared lock, changed under an exclusive lock and written
+// atomically (temporary file, flush, rename). The lock is an flock on "<file>.lock", so the
+// store file itself can be replaced while others wait.
+
+#include "reg_text.h"
+
+#include <functional>
+#include <string>
+
+namespace registry::detail {
+
+// A missing file reads as an empty store.
+ResultCode LoadStore(const std::string& file, StoreData& data);
+
+// Loads, lets change() modify the data, and saves when it returns result::Ok (a failing result
+// is passed back with nothing saved).
+ResultCode ModifyStore(const std::string& file,
+                       const std::function<ResultCode(StoreData&)>& change);
+
+} // namespace registry::detail

@@ -1,0 +1,267 @@
+#include "settings.h"
+
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <strings.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const DefaultFile = "[Main]\n"
+                                "AdvancedInterface=0\n"
+                                "AutoPlay=0\n"
+                                "ScreenSize=0\n"
+                                "MaxFileSize=250\n"
+                                "[Video]\n"
+                                "Codec=0\n"
+                                "bitrate=400\n"
+                                "ReduceFramesThreshold=18\n"
+                                "[Audio]\n"
+                                "Stereo=0\n"
+                                "Quality=1\n"
+                                "Volume=100\n";
+
+// Points the program folder at a scratch folder, as if the program were installed there.
+class SettingsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetProgramFilePath(m_dir.file("portavid"));
+        MovieFrameRate = 12.5;
+    }
+    void TearDown() override { SetProgramFilePath({}); }
+
+    std::string IniPath() const { return m_dir.file("PortavidConverter.ini"); }
+    void WriteIni(const std::string& text) const { pvtest::WriteFileBytes(IniPath(), text); }
+
+    pvtest::TempDir m_dir;
+};
+
+TEST_F(SettingsTest, NoFileGivesTheDefaults) {
+    LoadSettings();
+    EXPECT_EQ(AppDir, m_dir.path().string() + "/");
+    EXPECT_EQ(SettingsFileName(), IniPath());
+    EXPECT_FALSE(AdvancedInterface);
+    EXPECT_FALSE(AutoPlay);
+    EXPECT_EQ(ScreenSize, 0);
+    EXPECT_EQ(MaxFileSize, 250);
+    EXPECT_EQ(Codec, 0);
+    EXPECT_EQ(VideoBitRate, 400);
+    EXPECT_EQ(ReduceFramesThreshold, 18);
+    EXPECT_FALSE(Stereo);
+    EXPECT_EQ(Quality, 1);
+    EXPECT_EQ(Volume, 100);
+    EXPECT_EQ(AudioSampleRate, 32000);
+    EXPECT_EQ(AudioBitRate, 48);
+    EXPECT_EQ(MovieFrameRate, 0.0);
+    EXPECT_FALSE(fs::exists(IniPath())); // loading never writes
+}
+
+struct LoadCase {
+    const char* section;
+    const char* key;
+    const char* stored;
+    std::int32_t expected;
+};
+
+// Reads back the value a case is about, as an integer.
+std::int32_t ValueOf(const std::string& key) {
+    if (key == "AdvancedInterface")
+        return AdvancedInterface;
+    if (key == "AutoPlay")
+        return AutoPlay;
+    if (key == "ScreenSize")
+        return ScreenSize;
+    if (key == "MaxFileSize")
+        return MaxFileSize;
+    if (key == "Codec")
+        return Codec;
+    if (key == "bitrate")
+        return VideoBitRate;
+    if (key == "ReduceFramesThreshold")
+        return ReduceFramesThreshold;
+    if (key == "Stereo")
+        return Stereo;
+    if (key == "Quality")
+        return Quality;
+    if (key == "Volume")
+        return Volume;
+    ADD_FAILURE() << "unknown key " << key;
+    return -999;
+}
+
+TEST_F(SettingsTest, EachValueKeepsItsOwnLoadingRule) {
+    const LoadCase cases[] = {
+        // booleans: any non-zero whole number is true
+        {"Main", "AdvancedInterface", "1", 1},
+        {"Main", "AutoPlay", "-3", 1},
+        {"Audio", "Stereo", "5", 1},
+        {"Audio", "Stereo", "yes", 0},
+        // falling back to the default when out of range
+        {"Main", "ScreenSize", "3", 3},
+        {"Main", "ScreenSize", "4", 0},
+        {"Main", "ScreenSize", "-1", 0},
+        {"Main", "MaxFileSize", "1", 1},
+        {"Main", "MaxFileSize", "9999", 9999},
+        {"Main", "MaxFileSize", "0", 250},
+        {"Main", "MaxFileSize", "10000", 250},
+        {"Video", "Codec", "1", 1},
+        {"Video", "Codec", "2", 0},
+        {"Audio", "Volume", "0", 0},
+        {"Audio", "Volume", "101", 100},
+        {"Audio", "Volume", "-1", 100},
+        {"Audio", "Volume", "-5", 100},
+        // clamped to the nearer bound
+        {"Video", "bitrate", "50", 100},
+        {"Video", "bitrate", "5000", 2000},
+        {"Video", "bitrate", "abc", 400},
+        {"Video", "bitrate", "0x190", 400},
+        {"Video", "ReduceFramesThreshold", "5", 10},
+        {"Video", "ReduceFramesThreshold", "99", 40},
+        // out of range falls to 0, unlike a missing key
+        {"Audio", "Quality", "0", 0},
+        {"Audio", "Quality", "2", 0},
+        {"Audio", "Quality", "", 1},
+        // names in any case
+        {"MAIN", "maxfilesize", "500", 500},
+        {"video", "BITRATE", "800", 800},
+    };
+    for (const auto& c : cases) {
+        WriteIni(std::string("[") + c.section + "]\n" + c.key + "=" + c.stored + "\n");
+        LoadSettings();
+        std::string key = c.key;
+        for (const char* k : {"AdvancedInterface", "AutoPlay", "ScreenSize", "MaxFileSize", "Codec",
+                              "bitrate", "ReduceFramesThreshold", "Stereo", "Quality", "Volume"}) {
+            if (strcasecmp(k, c.key) == 0) {
+                key = k;
+            }
+        }
+        EXPECT_EQ(ValueOf(key), c.expected) << c.key << "=" << c.stored;
+    }
+}
+
+TEST_F(SettingsTest, QualityAndStereoGiveTheAudioFormat) {
+    struct {
+        std::uint8_t quality;
+        bool stereo;
+        std::int32_t sampleRate;
+        std::int32_t bitRate;
+    } const cases[] = {
+        {0, false, 22050, 32}, {0, true, 22050, 64}, {1, false, 32000, 48}, {1, true, 32000, 96}};
+    for (const auto& c : cases) {
+        Quality = c.quality;
+        Stereo = c.stereo;
+        DeriveAudioFormat();
+        EXPECT_EQ(AudioSampleRate, c.sampleRate);
+        EXPECT_EQ(AudioBitRate, c.bitRate);
+    }
+    WriteIni("[Audio]\nQuality=2\nStereo=1\n");
+    LoadSettings();
+    EXPECT_EQ(AudioSampleRate, 22050);
+    EXPECT_EQ(AudioBitRate, 64);
+}
+
+TEST(ClampInt, ReturnsTheNearerBoundOutsideTheRange) {
+    EXPECT_EQ(ClampInt(50, 100, 2000), 100);
+    EXPECT_EQ(ClampInt(100, 100, 2000), 100);
+    EXPECT_EQ(ClampInt(700, 100, 2000), 700);
+    EXPECT_EQ(ClampInt(2000, 100, 2000), 2000);
+    EXPECT_EQ(ClampInt(2001, 100, 2000), 2000);
+    EXPECT_EQ(ClampInt(INT32_MIN, 10, 40), 10);
+}
+
+TEST_F(SettingsTest, SavingTheDefaultsCreatesExactlyTheDefaultFile) {
+    LoadSettings();
+    SaveSettings();
+    EXPECT_EQ(pvtest::ReadFileBytes(IniPath()), DefaultFile);
+}
+
+TEST_F(SettingsTest, SaveWritesWhatTheProgramUsedAndKeepsForeignEntries) {
+    WriteIni("; written by hand\n"
+             "[video]\n"
+             "BITRATE=5000\n"
+             "Extra=keep\n"
+             "[Other]\n"
+             "x=1\n");
+    LoadSettings();
+    MaxFileSize = 0; // typed by the user: written as it stands
+    SaveSettings();
+    EXPECT_EQ(pvtest::ReadFileBytes(IniPath()), "; written by hand\n"
+                                                "[video]\n"
+                                                "BITRATE=2000\n"
+                                                "Extra=keep\n"
+                                                "Codec=0\n"
+                                                "ReduceFramesThreshold=18\n"
+                                                "[Other]\n"
+                                                "x=1\n"
+                                                "[Main]\n"
+                                                "AdvancedInterface=0\n"
+                                                "AutoPlay=0\n"
+                                                "ScreenSize=0\n"
+                                                "MaxFileSize=0\n"
+                                                "[Audio]\n"
+                                                "Stereo=0\n"
+                                                "Quality=1\n"
+                                                "Volume=100\n");
+    LoadSettings();
+    EXPECT_EQ(MaxFileSize, 250);
+}
+
+TEST_F(SettingsTest, ValuesSurviveARestart) {
+    LoadSettings();
+    AdvancedInterface = true;
+    AutoPlay = true;
+    ScreenSize = 2;
+    MaxFileSize = 60;
+    Codec = 1;
+    VideoBitRate = 1200;
+    ReduceFramesThreshold = 24;
+    Stereo = true;
+    Quality = 0;
+    Volume = 35;
+    SaveSettings();
+    AdvancedInterface = AutoPlay = Stereo = false;
+    ScreenSize = Codec = Quality = 9;
+    MaxFileSize = VideoBitRate = ReduceFramesThreshold = Volume = -1;
+    LoadSettings();
+    EXPECT_TRUE(AdvancedInterface);
+    EXPECT_TRUE(AutoPlay);
+    EXPECT_EQ(ScreenSize, 2);
+    EXPECT_EQ(MaxFileSize, 60);
+    EXPECT_EQ(Codec, 1);
+    EXPECT_EQ(VideoBitRate, 1200);
+    EXPECT_EQ(ReduceFramesThreshold, 24);
+    EXPECT_TRUE(Stereo);
+    EXPECT_EQ(Quality, 0);
+    EXPECT_EQ(Volume, 35);
+    EXPECT_EQ(AudioBitRate, 64);
+}
+
+TEST_F(SettingsTest, AFailedSaveNamesTheFile) {
+    // The program folder lies below a plain file, so nothing can be created there even by root.
+    pvtest::WriteFileBytes(m_dir.file("plain"), "x");
+    SetProgramFilePath(m_dir.file("plain") + "/portavid");
+    LoadSettings();
+    try {
+        SaveSettings();
+        FAIL() << "the save did not fail";
+    } catch (const ESettingsWriteError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "Unable to write to " + m_dir.file("plain") + "/PortavidConverter.ini");
+    }
+}
+
+TEST(AppDir, IsTheFolderOfTheRunningProgramByDefault) {
+    SetProgramFilePath({});
+    const auto expected = fs::canonical("/proc/self/exe").parent_path().string() + "/";
+    EXPECT_EQ(ProgramFolder(), expected);
+    // A relative program path is made absolute against the current folder.
+    SetProgramFilePath("bin/portavid");
+    EXPECT_EQ(ProgramFolder(), (fs::current_path() / "bin").string() + "/");
+    SetProgramFilePath({});
+}
+
+} // namespace
