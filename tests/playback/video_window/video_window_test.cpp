@@ -192,11 +192,10 @@ TEST_F(VideoWindowTest, SharedMediaFilesPlayAndEndCleanly) {
         EXPECT_GT(duration, 500);
         ASSERT_TRUE(source.Play());
         if (file.video) {
-            EXPECT_TRUE(WaitForPicture([](const QImage& image) { return !AllBlack(image); }));
-        } else {
-            pvtest::SpinEventLoop(300);
+            // Every sample is wider than tall, so its picture is letterboxed (one is all black).
+            EXPECT_TRUE(pvtest::WaitUntil([&] { return window.VideoRect().top() > 0; }));
         }
-        EXPECT_GT(source.GetPosition(), 0);
+        EXPECT_TRUE(pvtest::WaitUntil([&] { return source.GetPosition() > 0; }));
         source.SetPosition(std::max(0, duration - 700));
         EXPECT_TRUE(pvtest::WaitUntil([&] { return completions + errors > 0; }));
         EXPECT_EQ(completions, 1);
