@@ -263,10 +263,23 @@ TEST_F(FilterGraphTest, FileThatIsNotMediaRaises) {
     const std::string text = s_dir->file("notes.avi");
     pvtest::WriteFileBytes(text, "These are plain notes, not a movie.\n");
     const std::string missing = s_dir->file("missing.avi");
+    // A movie whose only stream has a codec nobody knows: it opens, but nothing can be played.
+    const std::string silentMovie = s_dir->file("silent.avi");
+    ASSERT_TRUE(pvtest::Ffmpeg("-f lavfi -i testsrc=size=64x48:rate=10:duration=1 -c:v mpeg4 " +
+                               pvtest::Quote(silentMovie)));
+    std::string undecodable = pvtest::ReadFileBytes(silentMovie);
+    for (size_t at = undecodable.find("FMP4"); at != std::string::npos;
+         at = undecodable.find("FMP4", at)) {
+        undecodable.replace(at, 4, "QQQQ");
+    }
+    const std::string unknownCodec = s_dir->file("unknown-codec.avi");
+    pvtest::WriteFileBytes(unknownCodec, undecodable);
     const struct {
         std::string path;
         ResultCode code;
-    } cases[] = {{text, result::UnknownFileType}, {missing, result::FileNotFound}};
+    } cases[] = {{text, result::UnknownFileType},
+                 {missing, result::FileNotFound},
+                 {unknownCodec, result::UnsupportedStream}};
     for (const auto& c : cases) {
         TFilterGraph graph;
         std::vector<std::string> log;
