@@ -1,75 +1,209 @@
 #include "render_engine.h"
 
-// Placeholder until the worker lands: connects and reports the duration, refuses to run.
+#include "render_plan.h"
+#include "render_worker.h"
+#include "video_compressor.h"
 
-#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 namespace {
-class Seeking : public IRenderPosition {
+
+// What the progress timer reads; shared with the worker, so it outlives the engine if held.
+class RenderSeekingImpl : public IRenderPosition {
 public:
-    explicit Seeking(std::int64_t duration) : m_duration(duration) {}
-    ResultCode GetDuration(std::int64_t& d) override {
-        d = m_duration;
+    RenderSeekingImpl(std::int64_t duration, std::shared_ptr<RenderProgress> progress)
+        : m_duration(duration), m_progress(std::move(progress)) {}
+    ResultCode GetDuration(std::int64_t& duration) override {
+        duration = m_duration;
         return result::Ok;
     }
-    ResultCode GetCurrentPosition(std::int64_t& p) override {
-        p = m_position.load();
+    ResultCode GetCurrentPosition(std::int64_t& position) override {
+        position = m_progress->position.load();
         return result::Ok;
     }
 
 private:
     std::int64_t m_duration;
-    std::atomic<std::int64_t> m_position{0};
+    std::shared_ptr<RenderProgress> m_progress;
 };
+
 } // namespace
 
 struct RenderEngine::Impl {
-    int groups = 0;
-    std::shared_ptr<Seeking> seeking;
-    std::int64_t duration = 0;
+    bool connected = false;
+    RenderPlan plan;
+    std::shared_ptr<RenderProgress> progress;
+    std::shared_ptr<RenderSeekingImpl> seeking;
+
+    std::thread worker;
+    std::mutex mutex;
+    std::condition_variable done;
+    bool started = false;
+    bool finished = false;
+    long eventCode = 0;
+    std::string errorText;
+
+    void Join() {
+        if (worker.joinable()) {
+            worker.join();
+        }
+    }
 };
 
 RenderEngine::RenderEngine() : m_impl(std::make_unique<Impl>()) {}
-RenderEngine::~RenderEngine() = default;
+
+RenderEngine::~RenderEngine() {
+    Stop();
+}
 
 ResultCode RenderEngine::ConnectFrontEnd(const Timeline& timeline) {
+    if (GetState() == RenderState::Running) {
+        return result::WrongState;
+    }
     if (timeline.GetGroupCount() == 0) {
         return result::InvalidArgument;
     }
-    m_impl->groups = timeline.GetGroupCount();
-    m_impl->duration = static_cast<std::int64_t>(timeline.GetDuration() * 1e7);
-    m_impl->seeking = std::make_shared<Seeking>(m_impl->duration);
+    Stop();
+    std::string output = m_impl->plan.outputPath;
+    m_impl->plan = MakeRenderPlan(timeline);
+    m_impl->plan.outputPath = output;
+    m_impl->progress = std::make_shared<RenderProgress>();
+    m_impl->seeking = std::make_shared<RenderSeekingImpl>(GetDuration(), m_impl->progress);
+    m_impl->connected = true;
+    m_impl->started = false;
+    m_impl->finished = false;
+    m_impl->eventCode = 0;
+    m_impl->errorText.clear();
     return result::Ok;
 }
+
 int RenderEngine::GetGroupCount() const {
-    return m_impl->groups;
+    return m_impl->connected ? static_cast<int>(m_impl->plan.groups.size()) : 0;
 }
-ResultCode RenderEngine::SetOutputFileName(const std::string&) {
+
+ResultCode RenderEngine::SetOutputFileName(const std::string& path) {
+    if (GetState() == RenderState::Running) {
+        return result::WrongState;
+    }
+    if (path.empty()) {
+        return result::InvalidArgument;
+    }
+    m_impl->plan.outputPath = path;
     return result::Ok;
 }
-ResultCode RenderEngine::RenderGroup(int, std::shared_ptr<VideoCompressor>) {
+
+ResultCode RenderEngine::RenderGroup(int group, std::shared_ptr<VideoCompressor> compressor) {
+    if (GetState() == RenderState::Running) {
+        return result::WrongState;
+    }
+    if (group < 0 || group >= GetGroupCount()) {
+        return result::InvalidArgument;
+    }
+    PlanGroup& g = m_impl->plan.groups[static_cast<size_t>(group)];
+    if (g.major == MajorType::Video) {
+        if (!compressor) {
+            return result::NotConnected;
+        }
+        // One picture stream per file: a second video group cannot be rendered as well.
+        for (const PlanGroup& other : m_impl->plan.groups) {
+            if (&other != &g && other.rendered && other.major == MajorType::Video) {
+                return result::NotConnected;
+            }
+        }
+        g.compressor = std::move(compressor);
+    } else if (g.major == MajorType::Audio) {
+        for (const PlanGroup& other : m_impl->plan.groups) {
+            if (&other != &g && other.rendered && other.major == MajorType::Audio) {
+                return result::NotConnected;
+            }
+        }
+    } else {
+        return result::InvalidArgument;
+    }
+    g.rendered = true;
     return result::Ok;
 }
+
 std::shared_ptr<IRenderPosition> RenderEngine::GetSeeking() const {
     return m_impl->seeking;
 }
+
 std::int64_t RenderEngine::GetDuration() const {
-    return m_impl->duration;
+    return m_impl->connected ? static_cast<std::int64_t>(std::llround(m_impl->plan.duration * 1e7))
+                             : 0;
 }
+
 ResultCode RenderEngine::Run() {
-    return result::NotImplemented;
-}
-ResultCode RenderEngine::Stop() {
+    Impl& d = *m_impl;
+    if (d.started) {
+        return result::WrongState;
+    }
+    bool anyRendered = false;
+    for (const PlanGroup& g : d.plan.groups) {
+        anyRendered = anyRendered || g.rendered;
+    }
+    if (!d.connected || d.plan.outputPath.empty() || !anyRendered) {
+        return result::NotConnected;
+    }
+    d.started = true;
+    d.finished = false;
+    d.worker = std::thread([&d] {
+        std::string error;
+        long code = RunRender(d.plan, *d.progress, error);
+        std::lock_guard lock(d.mutex);
+        d.eventCode = code;
+        d.errorText = code == EC_ERRORABORT ? error : std::string();
+        d.finished = true;
+        d.done.notify_all();
+    });
     return result::Ok;
 }
+
+ResultCode RenderEngine::Stop() {
+    Impl& d = *m_impl;
+    if (d.progress) {
+        d.progress->stop = true;
+    }
+    d.Join();
+    return result::Ok;
+}
+
 RenderState RenderEngine::GetState() const {
-    return RenderState::Stopped;
+    std::lock_guard lock(m_impl->mutex);
+    return m_impl->started && !m_impl->finished ? RenderState::Running : RenderState::Stopped;
 }
-ResultCode RenderEngine::WaitForCompletion(long, long* code) {
-    *code = 0;
-    return result::WrongState;
+
+ResultCode RenderEngine::WaitForCompletion(long timeoutMs, long* eventCode) {
+    Impl& d = *m_impl;
+    *eventCode = 0;
+    std::unique_lock lock(d.mutex);
+    if (!d.started) {
+        return result::WrongState;
+    }
+    if (!d.done.wait_for(lock, std::chrono::milliseconds(std::max(0L, timeoutMs)),
+                         [&] { return d.finished; })) {
+        return result::Timeout;
+    }
+    *eventCode = d.eventCode;
+    return result::Ok;
 }
+
 std::string RenderEngine::GetErrorText() const {
-    return {};
+    std::lock_guard lock(m_impl->mutex);
+    return m_impl->errorText;
 }
-void RenderEngine::ScrapIt() {}
+
+void RenderEngine::ScrapIt() {
+    Stop();
+    Impl& d = *m_impl;
+    d.plan = RenderPlan{};
+    d.connected = false;
+    d.started = false;
+    d.finished = false;
+    d.eventCode = 0;
+    d.errorText.clear();
+}

@@ -20,8 +20,8 @@
 // Thread safety: all calls come from one thread (the UI thread); GetSeeking()'s object may be
 // read from any thread. The destructor stops and joins the worker.
 
-#include "render_position.h"
 #include "media_type.h"
+#include "render_position.h"
 #include "result_code.h"
 #include "timeline.h"
 

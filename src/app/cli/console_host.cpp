@@ -1,0 +1,114 @@
+#include "console_host.h"
+
+#include "conversion_run.h"
+#include "main_state.h"
+#include "plan.h"
+
+#include <cstdio>
+#include <ostream>
+
+volatile std::sig_atomic_t ConsoleHost::StopRequested = 0;
+
+namespace {
+
+std::string ClockText(double seconds) {
+    return FormatHms(static_cast<std::int32_t>(seconds < 0 ? 0 : seconds * 1000));
+}
+
+} // namespace
+
+ConsoleHost::ConsoleHost(MainState& state, std::ostream& out, bool terminal, bool audioMode,
+                         bool keepAspectRatio, std::string outputName)
+    : m_state(state), m_out(out), m_terminal(terminal), m_audioMode(audioMode),
+      m_keepAspectRatio(keepAspectRatio), m_outputName(std::move(outputName)) {}
+
+std::string ConsoleHost::PartPrefix() const {
+    return "part " + std::to_string(m_state.CurrentPart) + " of " +
+           std::to_string(PartsOfRun(m_state));
+}
+
+void ConsoleHost::EndProgressLine() {
+    if (m_progressLineOpen) {
+        m_out << '\n';
+        m_progressLineOpen = false;
+    }
+}
+
+void ConsoleHost::SetStatusText(const std::string& text) {
+    if (text.empty()) {
+        return;
+    }
+    EndProgressLine();
+    m_out << PartPrefix() << ": " << text << std::endl;
+}
+
+void ConsoleHost::SetEncTimerEnabled(bool enabled) {
+    if (enabled && !m_timerEnabled) {
+        m_lastTick = Clock::now();
+    }
+    m_timerEnabled = enabled;
+}
+
+void ConsoleHost::ProcessEvents() {
+    if (m_run == nullptr) {
+        return;
+    }
+    // Like the Cancel button, the request takes effect once a part is rendering or writing; it
+    // stays pending until then, so a stop between two parts stops the next one at its start.
+    if (StopRequested && m_timerEnabled) {
+        m_run->CancelConversionBtnClick();
+        return;
+    }
+    if (m_timerEnabled && Clock::now() - m_lastTick >= std::chrono::seconds(1)) {
+        m_lastTick = Clock::now();
+        m_run->EncTimerTimer();
+    }
+}
+
+void ConsoleHost::ShowCodecNotFound() {
+    EndProgressLine();
+    m_out << "Some codecs required by Portavid were not found." << std::endl;
+}
+
+bool ConsoleHost::ConversionKindsEnabled() const {
+    return m_state.SourceKind != 0;
+}
+
+void ConsoleHost::ShowMessage(const std::string& text) {
+    EndProgressLine();
+    m_out << text << std::endl;
+    m_refused = true;
+}
+
+void ConsoleHost::LockControls() {
+    m_runStart = Clock::now();
+}
+
+void ConsoleHost::UnlockControls() {
+    EndProgressLine();
+}
+
+void ConsoleHost::ShowProgressDisplay(const ProgressDisplay& progress) {
+    const double elapsed = std::chrono::duration<double>(Clock::now() - m_runStart).count();
+    std::string line = PartPrefix();
+    char percent[32];
+    std::snprintf(percent, sizeof percent, "  %5.1f %%", progress.partPercent);
+    line += percent;
+    line += "  elapsed " + ClockText(elapsed);
+    if (progress.overallPercent > 0.5) {
+        line += "  left " +
+                ClockText(elapsed * (100 - progress.overallPercent) / progress.overallPercent);
+    }
+    if (m_terminal) {
+        m_out << '\r' << line << "\033[K" << std::flush;
+        m_progressLineOpen = true;
+    } else {
+        m_out << line << std::endl;
+    }
+}
+
+void ConsoleHost::PartEnded(int /*part*/, std::uint8_t state) {
+    if (state == conversion_state::Failed) {
+        ++m_failedParts;
+    }
+}

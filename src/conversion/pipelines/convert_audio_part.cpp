@@ -1,0 +1,62 @@
+#include "convert_part.h"
+
+#include "mp3_enc.h"
+#include "mp3_writer.h"
+#include "part_steps.h"
+
+#include <algorithm>
+#include <cctype>
+
+double AudioRenderShare(const std::string& source, bool stereo) {
+    std::string upper = source;
+    std::transform(upper.begin(), upper.end(), upper.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    const bool vob = upper.find(".VOB") != std::string::npos;
+    if (vob) {
+        return stereo ? 0.4 : 0.5;
+    }
+    return stereo ? 0.15 : 0.25;
+}
+
+namespace {
+
+void ConvertAudioPartSteps(MainState& state, PartHost& host, const std::string& source,
+                           const std::string& output) {
+    const MediaRange range = MediaRangeOf(state.SelectionStart, state.SelectionEnd);
+    const AudioLayout layout = AudioLayoutOf(state.SourceChannels);
+    std::string message;
+    state.RenderShare = 0;
+
+    Timeline timeline;
+    TimelineClip& clip = AddSourceClip(timeline, MajorType::Audio, -1, source, range);
+    SetPcmFormat(clip.Group(), layout);
+
+    {
+        PartRender render(state);
+        render.Engine().ConnectFrontEnd(timeline);
+        render.SetOutputToIntermediate();
+        for (int group = 0; group < render.Engine().GetGroupCount(); ++group) {
+            render.Engine().RenderGroup(group, nullptr);
+        }
+        timeline.ValidateSourceNames(0x1F);
+        render.PublishPosition();
+        if (!LoadMp3Encoder()) {
+            message = "Missing or wrong LAME_ENC.DLL";
+            state.ConversionState = conversion_state::Failed;
+        } else {
+            render.RenderAndWait(host, AudioRenderShare(source, layout.StereoFlag));
+        }
+    }
+
+    if (state.ConversionState == conversion_state::Rendering) {
+        PostProcessPart<CMp3Writer>(state, host, output, layout);
+    }
+    FinishPart(state, host, message);
+}
+
+} // namespace
+
+void ConvertAudioPart(MainState& state, PartHost& host, const std::string& source,
+                      const std::string& output) {
+    RunPartSteps(state, [&] { ConvertAudioPartSteps(state, host, source, output); });
+}

@@ -1,0 +1,110 @@
+#include "convert_part.h"
+
+#include "avi_writer.h"
+#include "codec_config.h"
+#include "ds_error.h"
+#include "mp3_enc.h"
+#include "part_steps.h"
+#include "settings.h"
+
+namespace {
+
+// The output frame: the phone screen's size; the image size of the uncompressed frames follows
+// (rows padded to four bytes). Everything else stays as the engine proposes it.
+void SetOutputFrame(TimelineGroup& group, const MainState& state) {
+    MediaType type;
+    CheckDSError(group.GetMediaType(&type));
+    VideoInfo& video = type.video;
+    video.width = state.OutputWidth;
+    video.height = state.OutputHeight;
+    video.imageSize =
+        static_cast<std::uint32_t>(((video.width + 3) & ~3) * video.height * (video.bitCount / 8));
+    CheckDSError(group.SetMediaType(type));
+    FreeMediaType(type);
+}
+
+// Above ReduceFramesThreshold the output runs at half the frame rate; the picture is snapped to
+// the new frame grid and the sound starts 0.3 s after it. Returns the part's length.
+double ApplyFrameRateRule(TimelineClip& videoClip, TimelineClip& audioClip, double length) {
+    TimelineGroup& videoGroup = videoClip.Group();
+    double proposed = 0;
+    if (videoGroup.GetOutputFPS(&proposed) != result::Ok || !ReducesFrameRate(proposed)) {
+        return length;
+    }
+    videoGroup.SetOutputFPS(OutputFrameRate(proposed));
+    audioClip.Group().SetOutputFPS(OutputFrameRate(proposed));
+
+    double start = 0, stop = length;
+    videoClip.FixTimes(&start, &stop);
+    videoClip.SetStartStop(start, stop);
+
+    double soundStart = 0.3, soundStop = length + 0.3;
+    audioClip.FixTimes(&soundStart, &soundStop);
+    audioClip.SetStartStop(soundStart, soundStop);
+    return stop;
+}
+
+} // namespace
+
+namespace {
+
+void ConvertVideoPartSteps(MainState& state, PartHost& host, const std::string& source,
+                           const std::string& output) {
+    const MediaRange range = MediaRangeOf(state.SelectionStart, state.SelectionEnd);
+    const AudioLayout layout = AudioLayoutOf(state.SourceChannels);
+    std::string message;
+    state.RenderShare = 0;
+
+    Timeline timeline;
+    TimelineClip& videoClip = AddSourceClip(timeline, MajorType::Video, 0, source, range);
+    TimelineClip& audioClip = AddSourceClip(timeline, MajorType::Audio, -1, source, range);
+    TimelineGroup& videoGroup = videoClip.Group();
+
+    videoGroup.SetRecompFormatFromSource(videoClip);
+    const double length = ApplyFrameRateRule(videoClip, audioClip, range.Length);
+    SetOutputFrame(videoGroup, state);
+    videoClip.SetStretchMode(host.KeepAspectRatio() ? PreserveAspectRatio : StretchToFrame);
+    SetPcmFormat(audioClip.Group(), layout);
+
+    {
+        PartRender render(state);
+        render.Engine().ConnectFrontEnd(timeline);
+
+        ApplyEncoderSettings(static_cast<std::int32_t>(length), false);
+        TBaseFilter encoder;
+        message = FindEncoder(Codec == 1, encoder);
+        if (!message.empty()) {
+            state.ConversionState = conversion_state::Failed;
+            host.ShowCodecNotFound();
+        } else {
+            render.SetOutputToIntermediate();
+            for (int group = 0; group < render.Engine().GetGroupCount(); ++group) {
+                if (group == 0) {
+                    CheckDSError(render.Engine().RenderGroup(group, encoder));
+                } else {
+                    render.Engine().RenderGroup(group, nullptr);
+                }
+            }
+            timeline.ValidateSourceNames(0x1F);
+            render.PublishPosition();
+            if (!LoadMp3Encoder()) {
+                message = "Missing or wrong LAME_ENC.DLL";
+                state.ConversionState = conversion_state::Failed;
+            } else {
+                render.RenderAndWait(host, 0.9);
+            }
+        }
+    }
+
+    if (state.ConversionState == conversion_state::Rendering) {
+        PostProcessPart<CAviWriter>(state, host, output, layout);
+    }
+    FinishPart(state, host, message);
+}
+
+} // namespace
+
+void ConvertVideoPart(MainState& state, PartHost& host, const std::string& source,
+                      const std::string& output) {
+    RunPartSteps(state, [&] { ConvertVideoPartSteps(state, host, source, output); });
+}

@@ -1,0 +1,160 @@
+#include "part_steps.h"
+
+#include "avi_writer.h"
+#include "ds_error.h"
+#include "mp3_enc.h"
+#include "mp3_writer.h"
+#include "render_position.h"
+
+#include <filesystem>
+#include <stdexcept>
+#include <system_error>
+
+TimelineClip& AddSourceClip(Timeline& timeline, MajorType major, int priority,
+                            const std::string& source, const MediaRange& range) {
+    TimelineGroup& group = timeline.AddGroup(major);
+    TimelineClip& clip = group.InsertTrack(priority).AddClip();
+    // As with the platform's time line, these results are not examined: a bad clip surfaces as
+    // an error abort of the render.
+    clip.SetStartStop(0, range.Length);
+    clip.SetMediaTimes(range.Start, range.Stop);
+    clip.SetMediaName(source);
+    return clip;
+}
+
+void SetPcmFormat(TimelineGroup& group, const AudioLayout& layout) {
+    MediaType type;
+    CheckDSError(group.GetMediaType(&type));
+    type.wave.formatTag = 1;
+    type.wave.channels = static_cast<std::uint16_t>(layout.Channels);
+    type.wave.bitsPerSample = static_cast<std::uint16_t>(layout.BitsPerSample);
+    type.wave.blockAlign = static_cast<std::uint16_t>(layout.BlockAlign);
+    type.wave.samplesPerSec = static_cast<std::uint32_t>(layout.SampleRate);
+    type.wave.avgBytesPerSec = static_cast<std::uint32_t>(layout.AvgBytesPerSec);
+    CheckDSError(group.SetMediaType(type));
+    FreeMediaType(type);
+}
+
+PartRender::PartRender(MainState& state) : m_state(state) {}
+
+PartRender::~PartRender() {
+    m_engine.Stop();
+    m_engine.ScrapIt();
+    m_state.RenderSeeking = nullptr;
+}
+
+void DeleteFileIfExists(const std::string& path) {
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
+}
+
+void RunPartSteps(MainState& state, const std::function<void()>& steps) {
+    try {
+        steps();
+    } catch (...) {
+        DeleteFileIfExists(state.TempAviFileName);
+        throw;
+    }
+}
+
+void PartRender::SetOutputToIntermediate() {
+    DeleteFileIfExists(m_state.TempAviFileName);
+    m_engine.SetOutputFileName(m_state.TempAviFileName);
+}
+
+void PartRender::PublishPosition() {
+    m_state.RenderSeeking = nullptr;
+    m_seeking = m_engine.GetSeeking();
+    if (!m_seeking) {
+        throw std::runtime_error("Cannot get IMediaSeeking interface");
+    }
+    m_state.RenderSeeking = m_seeking.get();
+    std::int64_t duration = 0;
+    m_seeking->GetDuration(duration);
+    m_state.RenderLengthMs = static_cast<std::int32_t>(duration / 10000);
+}
+
+void PartRender::RenderAndWait(PartHost& host, double renderShare) {
+    m_state.RenderShare = renderShare;
+    host.SetStatusText("Processing...");
+    host.SetEncTimerEnabled(true);
+    m_state.ConversionState = conversion_state::Rendering;
+    m_engine.Run();
+
+    auto stopRequested = [&] {
+        return m_state.ConversionState == conversion_state::Cancelled ||
+               m_state.ConversionState == conversion_state::WindowClosing;
+    };
+    long eventCode = 0;
+    do {
+        const ResultCode waited = m_engine.WaitForCompletion(250, &eventCode);
+        // A render that never started (the engine refused Run) would otherwise be waited for
+        // forever; it counts as an error abort.
+        if (waited != result::Timeout && result::Failed(waited)) {
+            eventCode = EC_ERRORABORT;
+        }
+        host.ProcessEvents();
+    } while (!stopRequested() && eventCode == 0);
+
+    if (!stopRequested()) {
+        if (eventCode == EC_USERABORT) {
+            m_state.ConversionState = conversion_state::Cancelled;
+        } else if (eventCode == EC_ERRORABORT) {
+            m_state.ConversionState = conversion_state::Failed;
+        }
+    }
+}
+
+namespace {
+
+bool RunWriter(CAviWriter& writer, const AudioLayout& layout, const PumpEvents& pumpEvents) {
+    return writer.Remux(layout.StereoFlag, layout.SampleRate, layout.Mp3BitRate, pumpEvents);
+}
+
+bool RunWriter(CMp3Writer& writer, const AudioLayout& layout, const PumpEvents& pumpEvents) {
+    return writer.Convert(layout.StereoFlag, layout.SampleRate, layout.Mp3BitRate, pumpEvents);
+}
+
+} // namespace
+
+template <class Writer>
+void PostProcessPart(MainState& state, PartHost& host, const std::string& output,
+                     const AudioLayout& layout) {
+    state.ConversionState = conversion_state::PostProcessing;
+    try {
+        Writer writer(state.TempAviFileName, output);
+        const PumpEvents pumpEvents = [&] {
+            host.ProcessEvents();
+            return state.ConversionState == conversion_state::Cancelled ||
+                   state.ConversionState == conversion_state::WindowClosing;
+        };
+        const bool written = RunWriter(writer, layout, pumpEvents);
+        if (written) {
+            state.ConversionState = conversion_state::Complete;
+        } else if (state.ConversionState == conversion_state::PostProcessing) {
+            state.ConversionState = conversion_state::Failed;
+        }
+    } catch (...) {
+        // An output the writer could not finish is never left looking like a result.
+        DeleteFileIfExists(output);
+        throw;
+    }
+    UnloadMp3Encoder();
+    DeleteFileIfExists(state.TempAviFileName);
+    if (state.ConversionState > conversion_state::Complete) {
+        DeleteFileIfExists(output);
+    }
+}
+
+template void PostProcessPart<CAviWriter>(MainState&, PartHost&, const std::string&,
+                                          const AudioLayout&);
+template void PostProcessPart<CMp3Writer>(MainState&, PartHost&, const std::string&,
+                                          const AudioLayout&);
+
+void FinishPart(MainState& state, PartHost& host, const std::string& message) {
+    DeleteFileIfExists(state.TempAviFileName);
+    if (state.ConversionState != conversion_state::WindowClosing) {
+        host.SetStatusText(message.empty() ? StatusTextOf(state.ConversionState) : message);
+    }
+    host.SetEncTimerEnabled(false);
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+// The steps that the video and the audio part share: a clip of the source on a track of its own
+// group, the PCM format of the sound group, the render of the time line into the intermediate
+// AVI with the wait that keeps the user interface alive, the post-processing by one of the
+// writers, and the part's closing status.
+
+#include "main_state.h"
+#include "part_host.h"
+#include "plan.h"
+#include "render_engine.h"
+#include "timeline.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+// A group of the given major type with one track (inserted at priority) holding one clip of the
+// source that covers range.Start..range.Stop and lies at 0..range.Length on the time line.
+TimelineClip& AddSourceClip(Timeline& timeline, MajorType major, int priority,
+                            const std::string& source, const MediaRange& range);
+
+// The sound group's output: PCM by the audio layout.
+void SetPcmFormat(TimelineGroup& group, const AudioLayout& layout);
+
+// One render of a part into MainState::TempAviFileName. While it lives, the engine's position
+// source is published in RenderSeeking for the progress timer. Its end stops and scraps the
+// engine and withdraws RenderSeeking, on every path, also when an error is being raised.
+class PartRender {
+public:
+    explicit PartRender(MainState& state);
+    ~PartRender();
+    PartRender(const PartRender&) = delete;
+    PartRender& operator=(const PartRender&) = delete;
+
+    RenderEngine& Engine() { return m_engine; }
+
+    // Deletes an old intermediate file and sends the render there.
+    void SetOutputToIntermediate();
+
+    // Publishes RenderSeeking and RenderLengthMs; raises "Cannot get IMediaSeeking interface"
+    // when the engine offers no position source (its time line could not be connected).
+    void PublishPosition();
+
+    // Runs the render with "Processing..." shown and the progress timer on, waiting in 250 ms
+    // steps with events processed until it ends or a stop is requested (ConversionState 5, 6).
+    // Afterwards ConversionState is 1 (rendered), 4 (error abort), 5 or 6.
+    void RenderAndWait(PartHost& host, double renderShare);
+
+private:
+    MainState& m_state;
+    RenderEngine m_engine;
+    std::shared_ptr<IRenderPosition> m_seeking;
+};
+
+// Deletes a file; a missing one is no error.
+void DeleteFileIfExists(const std::string& path);
+
+// Runs the steps of a part; when they raise an error, the intermediate file is deleted before
+// the error travels on, so that no rendered data is left behind in the temporary folder.
+void RunPartSteps(MainState& state, const std::function<void()>& steps);
+
+// After a completed render (ConversionState 1): the writer turns the intermediate AVI into the
+// output. ConversionState becomes 3, or 4 on failure, or keeps the 5 or 6 that stopped the
+// writer; an output that did not complete is deleted. Writer is CAviWriter or CMp3Writer.
+template <class Writer>
+void PostProcessPart(MainState& state, PartHost& host, const std::string& output,
+                     const AudioLayout& layout);
+
+// Deletes the intermediate, shows the outcome (message, or the status text of the state) unless
+// the window is closing, and stops the progress timer.
+void FinishPart(MainState& state, PartHost& host, const std::string& message);

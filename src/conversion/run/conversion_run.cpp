@@ -1,0 +1,166 @@
+#include "conversion_run.h"
+
+#include "main_state.h"
+#include "plan.h"
+#include "remux_progress.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <utility>
+
+namespace {
+
+std::string Format(const char* format, auto... values) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, format, values...);
+    return buffer;
+}
+
+} // namespace
+
+ConversionRun::ConversionRun(MainState& state, RunHost& host, PartConverter convertVideo,
+                             PartConverter convertAudio)
+    : m_state(state), m_host(host), m_convertVideo(std::move(convertVideo)),
+      m_convertAudio(std::move(convertAudio)) {}
+
+void ConversionRun::StartConversionBtnClick() {
+    if (!m_host.ConversionKindsEnabled()) {
+        m_host.ShowMessage("You have to open video or audio file first");
+        return;
+    }
+    if (m_host.VideoModeChosen()) {
+        MenuConvertClick();
+    } else {
+        ConvertToAudioClick();
+    }
+}
+
+void ConversionRun::MenuConvertClick() {
+    if (m_state.SourceKind == 0 || m_state.SourceKind == 1 || m_state.SourceFileName.empty()) {
+        m_host.ShowMessage("You have to open video file first");
+        return;
+    }
+    const auto chosen = m_host.AskVideoOutputName();
+    if (!chosen) {
+        return;
+    }
+    RunParts(m_convertVideo, *chosen);
+}
+
+void ConversionRun::ConvertToAudioClick() {
+    if (m_state.SourceKind == 0 || m_state.SourceKind == 2 || m_state.SourceFileName.empty()) {
+        m_host.ShowMessage("You have to open audio file first");
+        return;
+    }
+    const auto chosen = m_host.AskAudioOutputName();
+    if (!chosen) {
+        return;
+    }
+    RunParts(m_convertAudio, *chosen);
+}
+
+void ConversionRun::RunParts(const PartConverter& convert, const std::string& chosenName) {
+    if (CompleteSelectionForRun(m_state)) {
+        m_host.ClearTimePanels();
+    }
+    m_host.StopPreviewGraph();
+    const double savedStart = m_state.SelectionStart;
+    const double savedEnd = m_state.SelectionEnd;
+    m_host.LockControls();
+    m_state.ConversionState = 0;
+    m_state.CurrentPart = 1;
+
+    // The window is put back however the run ends, also when a part raises an error.
+    auto finish = [&] {
+        m_host.SetEncTimerEnabled(false);
+        m_state.SelectionStart = savedStart;
+        m_state.SelectionEnd = savedEnd;
+        if (m_state.ConversionState != 6) {
+            m_host.UnlockControls();
+            m_host.ShowTrackSelection();
+        }
+    };
+    try {
+        ConvertParts(convert, chosenName);
+    } catch (...) {
+        finish();
+        throw;
+    }
+    finish();
+}
+
+void ConversionRun::ConvertParts(const PartConverter& convert, const std::string& chosenName) {
+    convert(std::string(m_state.SourceFileName), chosenName);
+    if (RunEndsAfterPart()) {
+        return;
+    }
+    for (m_state.CurrentPart = 2; m_state.CurrentPart <= m_state.PartCount; ++m_state.CurrentPart) {
+        SelectNextPart(m_state, m_state.CurrentPart);
+        m_host.ShowTrackSelection();
+        ShowProgress(0);
+        m_host.ProcessEvents();
+        m_state.ConversionState = 0;
+        convert(std::string(m_state.SourceFileName), PartFileName(chosenName, m_state.CurrentPart));
+        if (RunEndsAfterPart()) {
+            return;
+        }
+    }
+}
+
+// A failed part (4) lets the run go on; only a stop request ends it early.
+bool ConversionRun::RunEndsAfterPart() {
+    m_host.PartEnded(m_state.CurrentPart, m_state.ConversionState);
+    if (m_state.ConversionState == 6) {
+        m_host.Terminate();
+        return true;
+    }
+    return m_state.ConversionState == 5;
+}
+
+void ConversionRun::CancelConversionBtnClick() {
+    if (!m_host.EncTimerEnabled()) {
+        return;
+    }
+    m_host.SetEncTimerEnabled(false);
+    m_state.ConversionState = 5;
+}
+
+void ConversionRun::EncTimerTimer() {
+    if (m_state.ConversionState == 1 && m_state.RenderSeeking) {
+        // A render shorter than a millisecond has no measurable progress; show none.
+        if (m_state.RenderLengthMs <= 0) {
+            return;
+        }
+        std::int64_t position = 0;
+        m_state.RenderSeeking->GetCurrentPosition(position);
+        ShowProgress(static_cast<double>(position / 100) / m_state.RenderLengthMs *
+                     m_state.RenderShare);
+    } else if (m_state.ConversionState == 2) {
+        ShowProgress((m_state.RenderShare + (1 - m_state.RenderShare) * RemuxProgress) * 100);
+    }
+}
+
+void ConversionRun::ShowProgress(double percent) {
+    ProgressDisplay display;
+    display.partPercent = percent;
+    if (m_state.PartCount < 2) {
+        display.overallPercent = percent;
+        display.label = Format("%4.1f %%", percent);
+    } else {
+        display.overallPercent =
+            percent / m_state.PartCount + (100.0 / m_state.PartCount) * (m_state.CurrentPart - 1);
+        display.label = Format("Part %d (%4.1f %%)", m_state.CurrentPart, percent);
+    }
+    display.bar = static_cast<int>(display.overallPercent);
+    display.title = "Quillory " + std::to_string(display.bar) + " %";
+    m_host.ShowProgressDisplay(display);
+}
+
+bool ConversionRun::CloseQuery() {
+    if (m_state.ConversionState == 1 || m_state.ConversionState == 2) {
+        m_host.SetEncTimerEnabled(false);
+        m_state.ConversionState = 6;
+        return false;
+    }
+    return true;
+}

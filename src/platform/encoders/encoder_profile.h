@@ -1,0 +1,26 @@
+#pragma once
+
+// The settings an encoder reads from its registry key when a render starts. A value missing
+// from the key (or of the wrong type) takes the value of the built-in profile the program
+// imports for that encoder, so a partial key still gives a complete configuration.
+
+#include "registry_store.h"
+
+#include <cstdint>
+#include <string>
+
+// Reads 32-bit values of one encoder key; a missing key reads as all defaults.
+class EncoderProfile {
+public:
+    EncoderProfile(const registry::RegistryStore& store, const std::string& keyPath);
+
+    // The stored value, or the built-in profile's value for that name (0 for unknown names).
+    std::uint32_t DWord(const std::string& name) const;
+    std::int32_t Int(const std::string& name) const {
+        return static_cast<std::int32_t>(DWord(name));
+    }
+
+private:
+    std::string m_keyPath;
+    std::unique_ptr<registry::RegistryKey> m_key;
+};

@@ -1,0 +1,15 @@
+#include "video_encoder.h"
+
+#include "divx_encoder.h"
+#include "xvid_encoder.h"
+
+std::unique_ptr<VideoEncoder> CreateVideoEncoder(const VideoCompressor& compressor,
+                                                 const registry::RegistryStore& store) {
+    switch (compressor.Kind()) {
+    case EncoderKind::Xvid:
+        return CreateXvidEncoder(store);
+    case EncoderKind::DivxCompatible:
+        return CreateDivxEncoder(store);
+    }
+    return nullptr;
+}

@@ -1,0 +1,135 @@
+#include "media_input.h"
+
+#include <mutex>
+#include <thread>
+
+namespace {
+
+int Interrupt(void* opaque) {
+    const auto* stop = static_cast<const std::atomic<bool>*>(opaque);
+    return stop != nullptr && stop->load() ? 1 : 0;
+}
+
+// Consecutive decoder refusals after which a source counts as undecodable; single bad packets
+// are common in real files (a cut in a broadcast, a damaged sector) and are skipped.
+constexpr int kMaxDecodeFailures = 100;
+
+} // namespace
+
+double MediaInput::SecondsOf(std::int64_t ts) const {
+    return ts * av_q2d(format->streams[streamIndex]->time_base) - originSeconds;
+}
+
+void MediaInput::SeekBefore(double mediaTime) {
+    if (mediaTime < 0.5) {
+        return;
+    }
+    // Aim a little early: some demuxers land on the first key frame after their target.
+    std::int64_t target =
+        static_cast<std::int64_t>((originSeconds + mediaTime - 0.1) * AV_TIME_BASE);
+    if (avformat_seek_file(format.get(), -1, INT64_MIN, target, target, 0) < 0) {
+        avformat_seek_file(format.get(), -1, INT64_MIN, target, target, AVSEEK_FLAG_ANY);
+    }
+    avcodec_flush_buffers(decoder.get());
+}
+
+ResultCode OpenMediaInput(const std::string& path, AVMediaType type, const std::atomic<bool>* stop,
+                          MediaInput& input, std::string& error) {
+    // libav's notes about odd files would land on the terminal of a desktop program; failures
+    // reach the user through the render's own error text instead.
+    static std::once_flag quiet;
+    std::call_once(quiet, [] {
+        if (av_log_get_level() == AV_LOG_INFO) {
+            av_log_set_level(AV_LOG_ERROR);
+        }
+    });
+    AVFormatContext* raw = avformat_alloc_context();
+    raw->interrupt_callback.callback = Interrupt;
+    raw->interrupt_callback.opaque = const_cast<std::atomic<bool>*>(stop);
+    int rc = avformat_open_input(&raw, path.c_str(), nullptr, nullptr);
+    if (rc < 0) {
+        error = "Cannot open the source " + path + ": " + av::ErrorText(rc);
+        return rc == AVERROR(ENOENT) ? result::FileNotFound : result::UnknownFileType;
+    }
+    input.format.reset(raw);
+    rc = avformat_find_stream_info(raw, nullptr);
+    if (rc < 0) {
+        error = "Cannot read the streams of " + path + ": " + av::ErrorText(rc);
+        return result::UnknownFileType;
+    }
+    const AVCodec* codec = nullptr;
+    int index = av_find_best_stream(raw, type, -1, -1, &codec, 0);
+    if (index < 0 || codec == nullptr) {
+        error = std::string("No decodable ") + (type == AVMEDIA_TYPE_VIDEO ? "video" : "audio") +
+                " stream in " + path;
+        return index == AVERROR_DECODER_NOT_FOUND ? result::NoDecoder : result::UnsupportedStream;
+    }
+    input.streamIndex = index;
+    for (unsigned i = 0; i < raw->nb_streams; ++i) {
+        raw->streams[i]->discard = static_cast<int>(i) == index ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
+    }
+    input.originSeconds =
+        raw->start_time != AV_NOPTS_VALUE ? raw->start_time / double(AV_TIME_BASE) : 0;
+    input.decoder.reset(avcodec_alloc_context3(codec));
+    avcodec_parameters_to_context(input.decoder.get(), raw->streams[index]->codecpar);
+    input.decoder->pkt_timebase = raw->streams[index]->time_base;
+    if (type == AVMEDIA_TYPE_VIDEO) {
+        unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+        input.decoder->thread_count = static_cast<int>(std::min(cores + 1, 8u));
+        input.decoder->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+    }
+    rc = avcodec_open2(input.decoder.get(), codec, nullptr);
+    if (rc < 0) {
+        error = "Cannot open the decoder for " + path + ": " + av::ErrorText(rc);
+        return result::NoDecoder;
+    }
+    return result::Ok;
+}
+
+ResultCode FrameDecoder::Next(AVFrame* frame, std::string& error) {
+    for (;;) {
+        int rc = avcodec_receive_frame(m_input.decoder.get(), frame);
+        if (rc == 0) {
+            m_failures = 0;
+            return result::Ok;
+        }
+        if (rc == AVERROR_EOF) {
+            return result::False;
+        }
+        if (rc != AVERROR(EAGAIN)) {
+            if (++m_failures > kMaxDecodeFailures) {
+                error = "The decoder keeps failing: " + av::ErrorText(rc);
+                return result::Fail;
+            }
+            continue;
+        }
+        if (m_flushed) {
+            return result::False;
+        }
+        rc = av_read_frame(m_input.format.get(), m_packet.get());
+        if (rc == AVERROR_EOF) {
+            m_flushed = true;
+            avcodec_send_packet(m_input.decoder.get(), nullptr);
+            continue;
+        }
+        if (rc == AVERROR_EXIT) {
+            error = "Stopped";
+            return result::Abort;
+        }
+        if (rc < 0) {
+            // A read error that is not the end of the file (an I/O error, a damaged structure
+            // that cannot be resynchronised).
+            error = "Cannot read the source: " + av::ErrorText(rc);
+            return result::Fail;
+        }
+        if (m_packet->stream_index == m_input.streamIndex) {
+            rc = avcodec_send_packet(m_input.decoder.get(), m_packet.get());
+            if (rc < 0 && rc != AVERROR(EAGAIN) && ++m_failures > kMaxDecodeFailures) {
+                av_packet_unref(m_packet.get());
+                error = "The decoder keeps failing: " + av::ErrorText(rc);
+                return result::Fail;
+            }
+        }
+        av_packet_unref(m_packet.get());
+    }
+}

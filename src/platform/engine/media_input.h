@@ -1,0 +1,42 @@
+#pragma once
+
+// Opening a source for decoding: the demuxer with an interrupt that a stop request trips, and a
+// decoder for one of its streams with frame threads.
+
+#include "av_handles.h"
+#include "result_code.h"
+
+#include <atomic>
+#include <string>
+
+struct MediaInput {
+    av::InputContext format;
+    av::CodecContext decoder;
+    int streamIndex = -1;
+    double originSeconds = 0; // the file's start time: media time 0
+
+    // Seconds of media time for a timestamp of the stream.
+    double SecondsOf(std::int64_t ts) const;
+    // Seeks so that decoding starts at the key frame at or before mediaTime (no seek near 0).
+    void SeekBefore(double mediaTime);
+};
+
+// Opens path and a decoder for its best stream of the given type. `stop`, when set, aborts
+// blocking reads. On failure `error` says why.
+ResultCode OpenMediaInput(const std::string& path, AVMediaType type, const std::atomic<bool>* stop,
+                          MediaInput& input, std::string& error);
+
+// Reads packets of the input's stream and decodes them. Returns result::Ok with a frame,
+// result::False at the end of the stream, a failure when the source cannot be read or decoding
+// keeps failing (error says why).
+class FrameDecoder {
+public:
+    explicit FrameDecoder(MediaInput& input) : m_input(input) {}
+    ResultCode Next(AVFrame* frame, std::string& error);
+
+private:
+    MediaInput& m_input;
+    av::Packet m_packet = av::MakePacket();
+    bool m_flushed = false;
+    int m_failures = 0;
+};

@@ -1,0 +1,462 @@
+#include "render_worker.h"
+
+#include "audio_clip_reader.h"
+#include "avi_output.h"
+#include "picture_fitter.h"
+#include "registry_store.h"
+#include "render_engine.h"
+#include "video_clip_reader.h"
+#include "video_compressor.h"
+#include "video_encoder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+// A source whose stream stops this much before where its header says it ends is treated as
+// damaged rather than silently padded. Header lengths of real files are often a little off.
+double TruncationSlack(const PlanClip& clip) {
+    return std::max(1.0, 0.1 * (clip.mediaStop - clip.mediaStart));
+}
+
+// The output frame rate as a fraction the MPEG-4 time code can carry (at most 65535 ticks per
+// second): whole and NTSC-style rates exactly, others as closely as that allows.
+AVRational FrameRateOf(double fps) {
+    for (int base : {1, 2, 4, 1001}) {
+        int num = base == 1001 ? 1000 : base;
+        double units = fps * base / num;
+        if (std::fabs(units - std::round(units)) < 1e-4 * units) {
+            AVRational r{static_cast<int>(std::lround(units)) * num, base};
+            av_reduce(&r.num, &r.den, r.num, r.den, 65535);
+            return r;
+        }
+    }
+    AVRational r{};
+    av_reduce(&r.num, &r.den, std::llround(fps * 1000), 1000, 65535);
+    return r;
+}
+
+const PlanClip* ClipAt(const PlanGroup& group, double t, int* index) {
+    for (size_t i = 0; i < group.clips.size(); ++i) {
+        const PlanClip& c = group.clips[i];
+        if (t >= c.start && t < c.stop) {
+            *index = static_cast<int>(i);
+            return &c;
+        }
+    }
+    return nullptr;
+}
+
+// One step of the output: the picture of one frame and the sound that goes with it.
+struct Step {
+    av::Frame picture; // null for a sound-only render
+    std::vector<std::int16_t> sound;
+    double endTime = 0;
+};
+
+// A bounded hand-over between the reading and the encoding thread.
+class StepQueue {
+public:
+    explicit StepQueue(std::atomic<bool>& cancel) : m_cancel(cancel) {}
+
+    bool Push(Step step) {
+        std::unique_lock lock(m_mutex);
+        m_cv.wait(lock, [&] { return m_steps.size() < kCapacity || m_cancel.load() || m_closed; });
+        if (m_cancel.load() || m_closed) {
+            return false;
+        }
+        m_steps.push_back(std::move(step));
+        m_cv.notify_all();
+        return true;
+    }
+    // False once the queue is closed and empty, or cancelled.
+    bool Pop(Step& step) {
+        std::unique_lock lock(m_mutex);
+        m_cv.wait(lock, [&] { return !m_steps.empty() || m_done || m_cancel.load(); });
+        if (m_cancel.load() || m_steps.empty()) {
+            return false;
+        }
+        step = std::move(m_steps.front());
+        m_steps.pop_front();
+        m_cv.notify_all();
+        return true;
+    }
+    void Finish() { // the producer has no more steps
+        std::lock_guard lock(m_mutex);
+        m_done = true;
+        m_cv.notify_all();
+    }
+    void Close() { // the consumer gave up
+        std::lock_guard lock(m_mutex);
+        m_closed = true;
+        m_cv.notify_all();
+    }
+    void Wake() {
+        std::lock_guard lock(m_mutex);
+        m_cv.notify_all();
+    }
+
+private:
+    static constexpr size_t kCapacity = 6;
+    std::atomic<bool>& m_cancel;
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    std::deque<Step> m_steps;
+    bool m_done = false, m_closed = false;
+};
+
+class Render {
+public:
+    Render(const RenderPlan& plan, RenderProgress& progress)
+        : m_plan(plan), m_progress(progress), m_queue(m_cancel) {}
+
+    long Run(std::string& error);
+
+private:
+    ResultCode Prepare(std::string& error);
+    void Produce();
+    void Consume();
+    ResultCode MakePicture(std::int64_t k, av::Frame& out, std::string& error);
+    ResultCode MakeSound(std::int64_t from, std::int64_t to, std::vector<std::int16_t>& out,
+                         std::string& error);
+    ResultCode WriteChunks(std::vector<EncodedChunk>& chunks, std::string& error);
+    void Fail(ResultCode rc, const std::string& error);
+    bool Stopping() const { return m_progress.stop.load() || m_cancel.load(); }
+
+    const RenderPlan& m_plan;
+    RenderProgress& m_progress;
+    std::atomic<bool> m_cancel{false}; // an error on either thread
+    StepQueue m_queue;
+
+    const PlanGroup* m_video = nullptr;
+    const PlanGroup* m_audio = nullptr;
+    AVRational m_frameRate{25, 1};
+    double m_stepSeconds = 0.1;
+    std::int64_t m_steps = 0;
+    std::int64_t m_totalSamples = 0;
+    int m_rate = 0, m_channels = 0;
+
+    std::unique_ptr<VideoEncoder> m_encoder;
+    AviOutput m_output;
+    std::int64_t m_chunksWritten = 0;
+    std::unique_ptr<PictureFitter> m_fitter;
+    av::Frame m_lastPicture;
+    std::map<int, std::unique_ptr<VideoClipReader>> m_videoReaders;
+    std::map<int, std::unique_ptr<AudioClipReader>> m_audioReaders;
+
+    std::mutex m_errorMutex;
+    std::string m_error;
+    ResultCode m_errorCode = result::Ok;
+};
+
+void Render::Fail(ResultCode rc, const std::string& error) {
+    {
+        std::lock_guard lock(m_errorMutex);
+        if (m_errorCode == result::Ok) {
+            m_errorCode = rc;
+            m_error = error;
+        }
+    }
+    m_cancel = true;
+    m_queue.Wake();
+}
+
+ResultCode Render::Prepare(std::string& error) {
+    for (const PlanGroup& g : m_plan.groups) {
+        if (!g.rendered) {
+            continue;
+        }
+        if (g.major == MajorType::Video && m_video == nullptr) {
+            m_video = &g;
+        } else if (g.major == MajorType::Audio && m_audio == nullptr) {
+            m_audio = &g;
+        }
+        for (const PlanClip& c : g.clips) {
+            if (result::Failed(c.probeResult)) {
+                error = "Cannot read the source " + c.path + ": " + result::Text(c.probeResult);
+                return c.probeResult;
+            }
+        }
+    }
+    if (m_video == nullptr && m_audio == nullptr) {
+        error = "Nothing to render";
+        return result::NotConnected;
+    }
+    ResultCode rc = m_output.Create(m_plan.outputPath, error);
+    if (result::Failed(rc)) {
+        return rc;
+    }
+    if (m_video != nullptr) {
+        const VideoInfo& v = m_video->type.video;
+        if (v.width <= 0 || v.height <= 0 || v.width % 2 != 0 || v.height % 2 != 0) {
+            error = "The frame size " + std::to_string(v.width) + "x" + std::to_string(v.height) +
+                    " cannot be encoded (width and height must be even)";
+            return result::InvalidArgument;
+        }
+        m_frameRate = FrameRateOf(m_video->fps);
+        m_stepSeconds = 1.0 / av_q2d(m_frameRate);
+        m_encoder =
+            CreateVideoEncoder(*m_video->compressor, registry::RegistryStore::CurrentUser());
+        EncoderSetup setup;
+        setup.width = v.width;
+        setup.height = v.height;
+        setup.frameRate = m_frameRate;
+        rc = m_encoder->Open(setup, error);
+        if (result::Failed(rc)) {
+            return rc;
+        }
+        m_fitter = std::make_unique<PictureFitter>(v.width, v.height);
+        m_output.AddVideo(v.width, v.height, m_frameRate, m_encoder->FourCC(),
+                          m_encoder->BitRate());
+    }
+    if (m_audio != nullptr) {
+        const WaveFormat& w = m_audio->type.wave;
+        m_rate = static_cast<int>(w.samplesPerSec);
+        m_channels = w.channels;
+        m_totalSamples = std::llround(m_plan.duration * m_rate);
+        m_output.AddAudio(m_rate, m_channels);
+    }
+    m_steps = static_cast<std::int64_t>(std::ceil(m_plan.duration / m_stepSeconds - 1e-6));
+    return m_output.Begin(error);
+}
+
+ResultCode Render::MakePicture(std::int64_t k, av::Frame& out, std::string& error) {
+    double t = k * m_stepSeconds;
+    int index = -1;
+    const PlanClip* clip = ClipAt(*m_video, t, &index);
+    if (clip == nullptr || !clip->hasStream) {
+        out = m_fitter->Black();
+        return out ? result::Ok : result::OutOfMemory;
+    }
+    auto& reader = m_videoReaders[index];
+    if (!reader) {
+        m_videoReaders.clear(); // clips follow one another: the previous one is done
+        auto fresh = std::make_unique<VideoClipReader>();
+        ResultCode rc = fresh->Open(clip->path, clip->mediaStart, &m_progress.stop, error);
+        if (result::Failed(rc)) {
+            return rc;
+        }
+        m_videoReaders[index] = std::move(fresh);
+    }
+    VideoClipReader& r = *m_videoReaders[index];
+    double mediaTime = clip->MediaTimeAt(t);
+    const AVFrame* frame = nullptr;
+    ResultCode rc = r.FrameAt(mediaTime, &frame, error);
+    if (result::Failed(rc)) {
+        return rc;
+    }
+    if (frame == nullptr) {
+        if (mediaTime < clip->mediaStop - TruncationSlack(*clip)) {
+            error = "The video of " + clip->path + " ends at about " + std::to_string(mediaTime) +
+                    " s, before its stated length (damaged file?)";
+            return result::InvalidFileFormat;
+        }
+        out = m_lastPicture ? av::Frame(av_frame_clone(m_lastPicture.get())) : m_fitter->Black();
+        return out ? result::Ok : result::OutOfMemory;
+    }
+    out = m_fitter->Fit(*frame, r.SampleAspect(), clip->stretchMode);
+    if (!out) {
+        error = "Cannot scale the picture";
+        return result::OutOfMemory;
+    }
+    m_lastPicture.reset(av_frame_clone(out.get()));
+    return result::Ok;
+}
+
+ResultCode Render::MakeSound(std::int64_t from, std::int64_t to, std::vector<std::int16_t>& out,
+                             std::string& error) {
+    out.assign(static_cast<size_t>(std::max<std::int64_t>(0, to - from)) * m_channels, 0);
+    std::int64_t s = from;
+    while (s < to) {
+        double t = s / double(m_rate);
+        int index = -1;
+        const PlanClip* clip = ClipAt(*m_audio, t, &index);
+        if (clip == nullptr) {
+            // Silence up to the next clip's start (or the end of this step).
+            std::int64_t next = to;
+            for (const PlanClip& c : m_audio->clips) {
+                std::int64_t cs = std::llround(c.start * m_rate);
+                if (cs > s && cs < next) {
+                    next = cs;
+                }
+            }
+            s = next;
+            continue;
+        }
+        std::int64_t clipEnd = std::min<std::int64_t>(to, std::llround(clip->stop * m_rate));
+        if (clipEnd <= s) {
+            clipEnd = s + 1;
+        }
+        if (!clip->hasStream) {
+            s = clipEnd; // a source without sound: silence for the clip's length
+            continue;
+        }
+        auto& reader = m_audioReaders[index];
+        if (!reader) {
+            m_audioReaders.clear();
+            auto fresh = std::make_unique<AudioClipReader>();
+            // A clip that starts between two samples starts its sound that much later in the
+            // source, so the sound keeps its place against the picture.
+            double lead = t - clip->start;
+            ResultCode rc = fresh->Open(clip->path, clip->mediaStart + std::max(0.0, lead), m_rate,
+                                        m_channels, &m_progress.stop, error);
+            if (result::Failed(rc)) {
+                return rc;
+            }
+            m_audioReaders[index] = std::move(fresh);
+        }
+        AudioClipReader& r = *m_audioReaders[index];
+        int want = static_cast<int>(clipEnd - s);
+        int got = 0;
+        ResultCode rc = r.Read(out.data() + (s - from) * m_channels, want, &got, error);
+        if (result::Failed(rc)) {
+            return rc;
+        }
+        if (got < want && r.MediaTimeReached() < clip->mediaStop - TruncationSlack(*clip)) {
+            error = "The sound of " + clip->path + " ends at about " +
+                    std::to_string(r.MediaTimeReached()) +
+                    " s, before its stated length (damaged file?)";
+            return result::InvalidFileFormat;
+        }
+        s = clipEnd; // what the source could not give stays silent
+    }
+    return result::Ok;
+}
+
+void Render::Produce() {
+    std::string error;
+    for (std::int64_t k = 0; k < m_steps && !Stopping(); ++k) {
+        Step step;
+        ResultCode rc = result::Ok;
+        if (m_video != nullptr) {
+            rc = MakePicture(k, step.picture, error);
+        }
+        if (result::Succeeded(rc) && m_audio != nullptr) {
+            std::int64_t from =
+                std::min<std::int64_t>(m_totalSamples, std::llround(k * m_stepSeconds * m_rate));
+            std::int64_t to =
+                k + 1 == m_steps
+                    ? m_totalSamples
+                    : std::min<std::int64_t>(m_totalSamples,
+                                             std::llround((k + 1) * m_stepSeconds * m_rate));
+            rc = MakeSound(from, to, step.sound, error);
+        }
+        if (rc == result::Abort && m_progress.stop.load()) {
+            break; // a stop interrupted a read
+        }
+        if (result::Failed(rc)) {
+            Fail(rc, error);
+            break;
+        }
+        step.endTime = std::min(m_plan.duration, (k + 1) * m_stepSeconds);
+        if (!m_queue.Push(std::move(step))) {
+            break;
+        }
+    }
+    m_videoReaders.clear();
+    m_audioReaders.clear();
+    m_queue.Finish();
+}
+
+ResultCode Render::WriteChunks(std::vector<EncodedChunk>& chunks, std::string& error) {
+    for (EncodedChunk& c : chunks) {
+        ResultCode rc = m_output.WriteVideo(c.data.data(), c.data.size(), c.keyFrame, error);
+        if (result::Failed(rc)) {
+            return rc;
+        }
+        ++m_chunksWritten;
+    }
+    chunks.clear();
+    return result::Ok;
+}
+
+void Render::Consume() {
+    std::string error;
+    std::vector<EncodedChunk> chunks;
+    Step step;
+    std::int64_t frames = 0;
+    while (!Stopping() && m_queue.Pop(step)) {
+        ResultCode rc = result::Ok;
+        if (step.picture) {
+            rc = m_encoder->Encode(*step.picture, chunks, error);
+            ++frames;
+            if (result::Succeeded(rc)) {
+                rc = WriteChunks(chunks, error);
+            }
+        }
+        if (result::Succeeded(rc) && !step.sound.empty()) {
+            rc = m_output.WriteAudio(step.sound.data(),
+                                     static_cast<int>(step.sound.size() / m_channels), error);
+        }
+        if (result::Failed(rc)) {
+            Fail(rc, error);
+            m_queue.Close();
+            return;
+        }
+        m_progress.position = static_cast<std::int64_t>(std::llround(step.endTime * 1e7));
+    }
+    if (Stopping()) {
+        m_queue.Close();
+        return;
+    }
+    ResultCode rc = result::Ok;
+    if (m_encoder) {
+        rc = m_encoder->Flush(chunks, error);
+        // One chunk per frame, whatever the encoder held back: players count chunks as time.
+        while (result::Succeeded(rc) &&
+               m_chunksWritten + static_cast<std::int64_t>(chunks.size()) > frames &&
+               !chunks.empty() && chunks.back().data.empty()) {
+            chunks.pop_back();
+        }
+        if (result::Succeeded(rc)) {
+            rc = WriteChunks(chunks, error);
+        }
+        while (result::Succeeded(rc) && m_chunksWritten < frames) {
+            std::vector<EncodedChunk> empty(1);
+            rc = WriteChunks(empty, error);
+        }
+    }
+    if (result::Succeeded(rc)) {
+        rc = m_output.Finish(error);
+    }
+    if (result::Failed(rc)) {
+        Fail(rc, error);
+        return;
+    }
+    m_progress.position = static_cast<std::int64_t>(std::llround(m_plan.duration * 1e7));
+}
+
+long Render::Run(std::string& error) {
+    ResultCode rc = Prepare(error);
+    if (result::Failed(rc)) {
+        return EC_ERRORABORT;
+    }
+    std::thread producer([this] { Produce(); });
+    Consume();
+    m_cancel = m_cancel.load() || m_progress.stop.load();
+    m_queue.Wake();
+    producer.join();
+    if (m_errorCode != result::Ok) {
+        error = m_error;
+        return EC_ERRORABORT;
+    }
+    return m_progress.stop.load() ? EC_USERABORT : EC_COMPLETE;
+}
+
+} // namespace
+
+long RunRender(const RenderPlan& plan, RenderProgress& progress, std::string& error) {
+    try {
+        Render render(plan, progress);
+        return render.Run(error);
+    } catch (const std::exception& e) {
+        error = std::string("The render failed: ") + e.what();
+        return EC_ERRORABORT;
+    }
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+// The work of one render, run on the engine's worker thread: reads the clips of the time line,
+// fits the pictures into the frame, encodes them, converts the sound and writes the AVI.
+// Decoding and fitting run on one thread and encoding and writing on another, handing whole
+// frame steps over through a short queue, so both cores are busy.
+
+#include "render_plan.h"
+#include "result_code.h"
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+struct RenderProgress {
+    std::atomic<bool> stop{false};         // set by Stop(); the work ends at the next frame
+    std::atomic<std::int64_t> position{0}; // 100-ns units of the time line written so far
+};
+
+// Returns EC_COMPLETE, EC_USERABORT or EC_ERRORABORT (with error set).
+long RunRender(const RenderPlan& plan, RenderProgress& progress, std::string& error);

@@ -1,0 +1,29 @@
+#pragma once
+
+// The pictures of one clip's source at given media times: decodes from the key frame before the
+// clip's start and hands out, for each requested time, the frame shown at that moment (the last
+// one starting at or before it), so a cut lands on the exact frame and not on a key frame.
+
+#include "media_input.h"
+
+class VideoClipReader {
+public:
+    ResultCode Open(const std::string& path, double mediaStart, const std::atomic<bool>* stop,
+                    std::string& error);
+    // The frame shown at mediaTime (times must not go backwards); null past the end of the
+    // stream. Valid until the next call.
+    ResultCode FrameAt(double mediaTime, const AVFrame** frame, std::string& error);
+    // Sample aspect ratio of the source pictures (1:1 when unknown).
+    AVRational SampleAspect() const;
+
+private:
+    ResultCode Advance(std::string& error); // decodes the next frame into m_next
+
+    MediaInput m_input;
+    std::unique_ptr<FrameDecoder> m_decoder;
+    av::Frame m_current = av::MakeFrame();
+    av::Frame m_next = av::MakeFrame();
+    bool m_haveCurrent = false, m_haveNext = false, m_ended = false;
+    double m_currentTime = 0, m_nextTime = 0;
+    double m_frameDuration = 0.04;
+};

@@ -1,0 +1,149 @@
+#include "codec_config.h"
+
+#include "error_box.h"
+#include "plan.h"
+#include "reg_import.h"
+#include "reg_templates.h"
+#include "registry_store.h"
+#include "settings.h"
+#include "video_compressor.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+namespace {
+
+struct EncoderProfile {
+    const char* keyPath;
+    std::array<const char*, 3> requiredValues; // all present = the profile counts as present
+    const std::vector<std::string>& (*templateLines)();
+    std::int32_t bitRateFactor; // the profile's unit: kbit/s (1) or bit/s (1000)
+    std::array<const char*, 2> nameWords;
+};
+
+const EncoderProfile& ProfileOf(std::uint8_t codec) {
+    static const EncoderProfile xvid{"\\Software\\GNU\\XviD",
+                                     {"bitrate", "max_key_interval", "profile"},
+                                     XvidRegMemo,
+                                     1,
+                                     {"xvid", "mpeg-4"}};
+    static const EncoderProfile divx{"\\Software\\DivXNetworks\\DivX4Windows",
+                                     {"bitrate", "Max Keyframe Interval", "Active Profile"},
+                                     DivxRegMemo,
+                                     1000,
+                                     {"divx", "codec"}};
+    return codec == 1 ? divx : xvid;
+}
+
+bool ProfilePresent(const registry::RegistryStore& store, const EncoderProfile& profile) {
+    std::unique_ptr<registry::RegistryKey> key;
+    if (result::Failed(store.OpenKey(profile.keyPath, registry::Access::ReadOnly, false, key)) ||
+        !key) {
+        return false;
+    }
+    return std::all_of(profile.requiredValues.begin(), profile.requiredValues.end(),
+                       [&](const char* name) { return key->HasValue(name); });
+}
+
+// The registry editor's silent import, done in-process: the template goes through a file in the
+// program's folder, which exists only while the import runs. Its outcome is not examined; a
+// failed import leaves the profile absent and the next call tries again.
+void ImportProfile(const registry::RegistryStore& store, const EncoderProfile& profile) {
+    const std::string path = AppDir + "temp.reg";
+    WriteRegFile(path, profile.templateLines());
+    registry::ImportRegFile(store, path);
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
+}
+
+void WriteDWord(registry::RegistryKey& key, const std::string& name, std::uint32_t value) {
+    if (result::Failed(key.WriteDWord(name, value))) {
+        throw ERegistryException("Failed to set data for '" + name + "'");
+    }
+}
+
+// XviD reads its bit rate only with two-pass bit rate mode switched on.
+void EnsureTwoPassBitRate(registry::RegistryKey& key) {
+    const std::string name = TwoPassBitrateValueName;
+    if (!key.HasValue(name)) {
+        WriteDWord(key, name, 1);
+        return;
+    }
+    registry::Value value;
+    if (result::Failed(key.ReadValue(name, value))) {
+        throw ERegistryException("Failed to get data for '" + name + "'");
+    }
+    if (value.type != registry::ValueType::DWord) {
+        throw ERegistryException("Invalid data type for '" + name + "'");
+    }
+    if (value.dword == 0) {
+        WriteDWord(key, name, 1);
+    }
+}
+
+std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+} // namespace
+
+std::string EncoderRegistryKey(std::uint8_t codec) {
+    return ProfileOf(codec).keyPath;
+}
+
+void ApplyEncoderSettings(std::int32_t seconds, bool fromDialog,
+                          const EncoderDialogChoice& dialog) {
+    const std::uint8_t codec = fromDialog ? (dialog.divx ? 1 : 0) : Codec;
+    const std::int32_t rate =
+        fromDialog ? dialog.bitRate : std::min(FitBitRate(seconds), VideoBitRate);
+    const EncoderProfile& profile = ProfileOf(codec);
+    const registry::RegistryStore store = registry::RegistryStore::CurrentUser();
+
+    if (!ProfilePresent(store, profile)) {
+        ImportProfile(store, profile);
+    }
+    std::unique_ptr<registry::RegistryKey> key;
+    if (result::Failed(store.OpenKey(profile.keyPath, registry::Access::FullAccess, true, key)) ||
+        !key) {
+        ShowErrorBox("Can't set video codec properties (no permissions?)");
+        return;
+    }
+    WriteDWord(*key, BitrateValueName,
+               static_cast<std::uint32_t>(rate) *
+                   static_cast<std::uint32_t>(profile.bitRateFactor));
+    if (codec == 0) {
+        EnsureTwoPassBitRate(*key);
+    }
+}
+
+std::int32_t ReadRegistryInt(const std::string& keyPath, const std::string& valueName,
+                             std::int32_t defaultValue) {
+    const registry::RegistryStore store = registry::RegistryStore::CurrentUser();
+    std::unique_ptr<registry::RegistryKey> key;
+    std::uint32_t value = 0;
+    if (result::Failed(store.OpenKey(keyPath, registry::Access::ReadOnly, false, key)) || !key ||
+        result::Failed(key->ReadDWord(valueName, value))) {
+        return defaultValue;
+    }
+    return static_cast<std::int32_t>(value);
+}
+
+std::string FindEncoder(bool divx, TBaseFilter& filter) {
+    const auto& words = ProfileOf(divx ? 1 : 0).nameWords;
+    const TSysDevEnum compressors(CLSID_VideoCompressorCategory);
+    for (int i = 0; i < compressors.GetCountFilters(); ++i) {
+        const std::string name = Lower(compressors.GetFilter(i).FriendlyName);
+        if (name.find(words[0]) != std::string::npos && name.find(words[1]) != std::string::npos) {
+            // Bound from a fresh enumeration, as the listing may have changed meanwhile.
+            filter = TSysDevEnum(CLSID_VideoCompressorCategory).GetBaseFilter(i);
+            return {};
+        }
+    }
+    return std::string("Can't found ") + words[0] + " codec";
+}

@@ -1,0 +1,282 @@
+// The run control on a fake window and fake part converters: checks and messages, the part
+// sequence of a split, Cancel, the close request, a failing and a raising part, progress texts.
+
+#include "conversion_run.h"
+#include "main_state.h"
+#include "remux_progress.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+struct FakeHost : RunHost {
+    bool kindsEnabled = true;
+    bool videoMode = true;
+    std::optional<std::string> outputName = "/out/x.avi";
+    bool timer = false;
+    bool locked = false;
+    int unlocks = 0, clearPanels = 0, terminates = 0, trackSelections = 0;
+    std::vector<std::string> messages, statusTexts;
+    std::vector<ProgressDisplay> progress;
+    std::function<void()> onProcessEvents;
+
+    void SetStatusText(const std::string& t) override { statusTexts.push_back(t); }
+    void SetEncTimerEnabled(bool e) override { timer = e; }
+    void ProcessEvents() override {
+        if (onProcessEvents) {
+            onProcessEvents();
+        }
+    }
+    void ShowCodecNotFound() override {}
+    bool KeepAspectRatio() const override { return true; }
+    bool ConversionKindsEnabled() const override { return kindsEnabled; }
+    bool VideoModeChosen() const override { return videoMode; }
+    std::optional<std::string> AskVideoOutputName() override { return outputName; }
+    std::optional<std::string> AskAudioOutputName() override { return outputName; }
+    void ShowMessage(const std::string& t) override { messages.push_back(t); }
+    void StopPreviewGraph() override {}
+    void LockControls() override { locked = true; }
+    void UnlockControls() override {
+        locked = false;
+        ++unlocks;
+    }
+    void ShowTrackSelection() override { ++trackSelections; }
+    void ClearTimePanels() override { ++clearPanels; }
+    bool EncTimerEnabled() const override { return timer; }
+    void ShowProgressDisplay(const ProgressDisplay& p) override { progress.push_back(p); }
+    void Terminate() override { ++terminates; }
+};
+
+struct PartCall {
+    std::string source, output;
+    double start, end;
+    int part;
+};
+
+class ConversionRunTest : public ::testing::Test {
+protected:
+    ConversionRunTest() {
+        state.SourceFileName = "/in/movie.mpg";
+        state.SourceKind = 3;
+        state.ClipDuration = 90;
+    }
+
+    // Each part ends with the next code of outcomes (3 when they run out); partAction, when
+    // set, runs inside the part while it "renders" with the timer on.
+    PartConverter Converter() {
+        return [this](const std::string& source, const std::string& output) {
+            calls.push_back(
+                {source, output, state.SelectionStart, state.SelectionEnd, state.CurrentPart});
+            state.ConversionState = 1;
+            host.timer = true;
+            if (partAction) {
+                partAction(state.CurrentPart);
+            }
+            host.timer = false;
+            const size_t i = calls.size() - 1;
+            if (state.ConversionState == 1) {
+                state.ConversionState = i < outcomes.size() ? outcomes[i] : 3;
+            }
+        };
+    }
+
+    MainState state;
+    FakeHost host;
+    std::vector<PartCall> calls;
+    std::vector<std::uint8_t> outcomes;
+    std::function<void(int)> partAction;
+    ConversionRun run{state, host, Converter(), Converter()};
+};
+
+TEST_F(ConversionRunTest, RefusesUnsuitableSourcesWithTheirMessages) {
+    struct Case {
+        bool kindsEnabled;
+        bool videoMode;
+        std::uint8_t kind;
+        const char* message;
+    } cases[] = {
+        {false, true, 0, "You have to open video or audio file first"},
+        {true, true, 1, "You have to open video file first"},
+        {true, false, 2, "You have to open audio file first"},
+        {true, true, 0, "You have to open video file first"},
+    };
+    for (const Case& c : cases) {
+        host.messages.clear();
+        host.kindsEnabled = c.kindsEnabled;
+        host.videoMode = c.videoMode;
+        state.SourceKind = c.kind;
+        run.StartConversionBtnClick();
+        ASSERT_EQ(host.messages.size(), 1u);
+        EXPECT_EQ(host.messages[0], c.message);
+    }
+    state.SourceKind = 3;
+    state.SourceFileName.clear();
+    host.messages.clear();
+    run.MenuConvertClick();
+    EXPECT_EQ(host.messages, std::vector<std::string>{"You have to open video file first"});
+    EXPECT_TRUE(calls.empty());
+    EXPECT_FALSE(host.locked);
+}
+
+TEST_F(ConversionRunTest, CancelledSaveDialogChangesNothing) {
+    host.outputName.reset();
+    run.StartConversionBtnClick();
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(host.unlocks, 0);
+    EXPECT_EQ(state.SelectionEnd, 0);
+}
+
+TEST_F(ConversionRunTest, WholeClipIsOnePartAndKeepsTheFilledInEnd) {
+    run.StartConversionBtnClick();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].output, "/out/x.avi");
+    EXPECT_EQ(calls[0].source, "/in/movie.mpg");
+    EXPECT_EQ(calls[0].end, 90);
+    EXPECT_EQ(host.clearPanels, 1);
+    EXPECT_EQ(state.SelectionEnd, 90);
+    EXPECT_EQ(state.CurrentPart, 2);
+    EXPECT_EQ(host.unlocks, 1);
+    EXPECT_FALSE(host.timer);
+}
+
+TEST_F(ConversionRunTest, SplitIntoThreeNamesAndSelectsEachPartAndRestoresTheFirst) {
+    state.PartCount = 3;
+    state.SelectionEnd = 30;
+    host.videoMode = false; // the audio run walks the same sequence
+    host.outputName = "/out/x.mp3";
+    outcomes = {4, 3, 3}; // a failed part does not end the run
+    run.StartConversionBtnClick();
+    ASSERT_EQ(calls.size(), 3u);
+    const std::vector<std::tuple<std::string, double, double>> expected = {
+        {"/out/x.mp3", 0, 30}, {"/out/x_2.mp3", 31, 60}, {"/out/x_3.mp3", 61, 90}};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(calls[i].output, std::get<0>(expected[i]));
+        EXPECT_EQ(calls[i].start, std::get<1>(expected[i]));
+        EXPECT_EQ(calls[i].end, std::get<2>(expected[i]));
+        EXPECT_EQ(calls[i].part, static_cast<int>(i) + 1);
+    }
+    EXPECT_EQ(state.SelectionStart, 0);
+    EXPECT_EQ(state.SelectionEnd, 30);
+    EXPECT_EQ(state.ConversionState, 3);
+    EXPECT_EQ(state.CurrentPart, 4);
+    EXPECT_EQ(host.unlocks, 1);
+    // Between parts the display starts the next part at 0 %.
+    ASSERT_EQ(host.progress.size(), 2u);
+    EXPECT_EQ(host.progress[0].label, "Part 2 ( 0.0 %)");
+    EXPECT_EQ(host.progress[1].title, "Quillory 66 %");
+}
+
+TEST_F(ConversionRunTest, CancelDuringPartTwoOfFourEndsTheRunThere) {
+    state.PartCount = 4;
+    state.SelectionEnd = 22.5;
+    partAction = [this](int part) {
+        if (part == 2) {
+            run.CancelConversionBtnClick();
+        }
+    };
+    run.StartConversionBtnClick();
+    EXPECT_EQ(calls.size(), 2u);
+    EXPECT_EQ(state.ConversionState, 5);
+    EXPECT_EQ(state.CurrentPart, 2);
+    EXPECT_EQ(state.SelectionStart, 0);
+    EXPECT_EQ(state.SelectionEnd, 22.5);
+    EXPECT_EQ(host.unlocks, 1);
+}
+
+TEST_F(ConversionRunTest, CancelBetweenPartsHasNoEffect) {
+    state.PartCount = 2;
+    state.SelectionEnd = 45;
+    host.onProcessEvents = [this] { run.CancelConversionBtnClick(); }; // timer is off between
+    run.StartConversionBtnClick();
+    EXPECT_EQ(calls.size(), 2u);
+    EXPECT_EQ(state.ConversionState, 3);
+}
+
+TEST_F(ConversionRunTest, CloseRequestDuringAPartTerminatesWithoutUnlocking) {
+    state.PartCount = 3;
+    state.SelectionEnd = 30;
+    bool mayClose = true;
+    partAction = [&](int part) {
+        if (part == 1) {
+            mayClose = run.CloseQuery();
+        }
+    };
+    run.StartConversionBtnClick();
+    EXPECT_FALSE(mayClose);
+    EXPECT_EQ(calls.size(), 1u);
+    EXPECT_EQ(state.ConversionState, 6);
+    EXPECT_EQ(host.terminates, 1);
+    EXPECT_EQ(host.unlocks, 0);
+    EXPECT_FALSE(host.timer);
+    EXPECT_EQ(state.SelectionEnd, 30);
+
+    state.ConversionState = 3;
+    EXPECT_TRUE(run.CloseQuery());
+}
+
+TEST_F(ConversionRunTest, RaisedErrorEndsTheRunAfterPuttingTheWindowBack) {
+    state.PartCount = 2;
+    state.SelectionEnd = 45;
+    partAction = [](int part) {
+        if (part == 2) {
+            throw std::runtime_error("Cannot get IMediaSeeking interface");
+        }
+    };
+    EXPECT_THROW(run.StartConversionBtnClick(), std::runtime_error);
+    EXPECT_EQ(host.unlocks, 1);
+    EXPECT_EQ(state.SelectionStart, 0);
+    EXPECT_EQ(state.SelectionEnd, 45);
+    EXPECT_FALSE(host.timer);
+}
+
+struct FakePosition : IRenderPosition {
+    std::int64_t duration = 0, position = 0;
+    ResultCode GetDuration(std::int64_t& d) override {
+        d = duration;
+        return 0;
+    }
+    ResultCode GetCurrentPosition(std::int64_t& p) override {
+        p = position;
+        return 0;
+    }
+};
+
+TEST_F(ConversionRunTest, ProgressOfRenderAndPostProcessing) {
+    FakePosition render;
+    render.duration = 100'000'000; // 10 s
+    render.position = 50'000'000;
+    state.RenderSeeking = &render;
+    state.RenderLengthMs = 10000;
+    state.RenderShare = 0.9;
+    state.ConversionState = 1;
+    run.EncTimerTimer();
+    ASSERT_EQ(host.progress.size(), 1u);
+    EXPECT_EQ(host.progress[0].label, "45.0 %");
+    EXPECT_EQ(host.progress[0].bar, 45);
+    EXPECT_EQ(host.progress[0].title, "Quillory 45 %");
+
+    state.ConversionState = 2;
+    RemuxProgress = 0.5;
+    run.EncTimerTimer();
+    EXPECT_EQ(host.progress[1].label, "95.0 %");
+
+    state.ConversionState = 3;
+    run.EncTimerTimer();
+    state.ConversionState = 1;
+    state.RenderLengthMs = 0; // too short to measure: nothing shown
+    run.EncTimerTimer();
+    EXPECT_EQ(host.progress.size(), 2u);
+
+    state.PartCount = 2;
+    state.CurrentPart = 2;
+    run.ShowProgress(50);
+    EXPECT_EQ(host.progress[2].label, "Part 2 (50.0 %)");
+    EXPECT_EQ(host.progress[2].bar, 75);
+    EXPECT_EQ(host.progress[2].title, "Quillory 75 %");
+}
+
+} // namespace
