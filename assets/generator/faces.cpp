@@ -10,9 +10,11 @@ namespace {
 
 using DrawContent = std::function<void(QPainter&)>;
 
+// The outer edge of the rim: the rim's pen is centred half a pixel inside it, so every pixel the
+// rim touches stays inside the button.
 QPainterPath ButtonShape(QSize size, qreal radius) {
     QPainterPath shape;
-    shape.addRoundedRect(QRectF(0.5, 0.5, size.width() - 1.0, size.height() - 1.0), radius, radius);
+    shape.addRoundedRect(QRectF(0, 0, size.width(), size.height()), radius + 0.5, radius + 0.5);
     return shape;
 }
 
