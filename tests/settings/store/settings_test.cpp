@@ -208,6 +208,13 @@ TEST_F(SettingsTest, SaveWritesWhatTheProgramUsedAndKeepsForeignEntries) {
                                                 "Volume=100\n");
     LoadSettings();
     EXPECT_EQ(MaxFileSize, 250);
+
+    // Every save rewrites all ten keys, also those the program did not change.
+    WriteIni("[Audio]\nVolume=5\n");
+    SaveSettings();
+    EXPECT_EQ(pvtest::ReadFileBytes(IniPath()).find("Volume=5"), std::string::npos);
+    LoadSettings();
+    EXPECT_EQ(Volume, 100);
 }
 
 TEST_F(SettingsTest, ValuesSurviveARestart) {
