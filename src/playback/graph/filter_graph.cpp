@@ -104,8 +104,8 @@ void TFilterGraph::SetLinearVolume(bool linearVolume) {
 }
 
 void TFilterGraph::AddOwnFilter(IFilter* filter) {
+    // libmpv lists no filters by name, so GetName is not needed to add one.
     filter->NotifyFilter(foAdding, 0);
-    filter->GetName(); // the name a filter is listed under; libmpv lists none
     if (player::Filter* platformFilter = filter->GetFilter()) {
         m_player->AddFilter(*platformFilter); // the answer is not examined
     }

@@ -144,11 +144,17 @@ void TDSVideoWindowEx2::UpdateColorControls() {
 }
 
 void TDSVideoWindowEx2::RefreshVideoWindow() {
+    // The picture's size changes rarely; it is asked for here, not for every frame.
     int width = 0;
     int height = 0;
-    if (Rendering() && m_renderer->VideoSize(width, height)) {
-        m_videoRect =
-            m_aspectRatio == rmLetterBox ? StretchRect(rect(), QSize(width, height)) : rect();
+    m_videoSize =
+        Rendering() && m_renderer->VideoSize(width, height) ? QSize(width, height) : QSize();
+    LayoutAndRender();
+}
+
+void TDSVideoWindowEx2::LayoutAndRender() {
+    if (Rendering() && !m_videoSize.isEmpty()) {
+        m_videoRect = m_aspectRatio == rmLetterBox ? StretchRect(rect(), m_videoSize) : rect();
         RenderFrame();
     } else {
         m_videoRect = rect();
@@ -159,8 +165,13 @@ void TDSVideoWindowEx2::RefreshVideoWindow() {
 
 void TDSVideoWindowEx2::FrameUpdated() {
     // The UI thread, one queued call per burst of frame updates.
-    if (Rendering() && m_renderer->TakeFrameUpdate()) {
+    if (!Rendering() || !m_renderer->TakeFrameUpdate()) {
+        return;
+    }
+    if (m_videoSize.isEmpty()) {
         RefreshVideoWindow();
+    } else {
+        LayoutAndRender();
     }
 }
 
@@ -185,7 +196,7 @@ void TDSVideoWindowEx2::paintEvent(QPaintEvent*) {
 
 void TDSVideoWindowEx2::resizeEvent(QResizeEvent*) {
     // The picture moves and scales with the control.
-    RefreshVideoWindow();
+    LayoutAndRender();
 }
 
 void TDSVideoWindowEx2::mousePressEvent(QMouseEvent* event) {

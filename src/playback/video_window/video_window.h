@@ -71,7 +71,8 @@ private:
     bool Rendering() const { return m_renderer && m_renderer->Joined(); }
     void FrameUpdated();
     void FileRendered();
-    void RefreshVideoWindow();
+    void RefreshVideoWindow(); // asks for the picture's size, then LayoutAndRender
+    void LayoutAndRender();
     void RenderFrame();
     void ApplyScaling();
     void UpdateColorControls();
@@ -84,6 +85,7 @@ private:
     bool m_graphUpdated = false;
     bool m_pressed = false;
     bool m_hasFrame = false;
+    QSize m_videoSize; // the picture's display size; empty while there is none
     QRect m_videoRect;
     FrameImage m_frame;
     player::UiThreadPoster m_framePoster;

@@ -22,11 +22,14 @@ const char* ControlName(TControlEvent event) {
     return names[event];
 }
 
-// Records what it is told, as text, and on which thread.
+// Records what it is told, as text, and on which thread. Attached for its lifetime.
 class RecordingNotifier : public IEvent {
 public:
-    explicit RecordingNotifier(std::vector<std::string>& log, std::string name = "")
-        : m_log(log), m_name(std::move(name)) {}
+    RecordingNotifier(TFilterGraph& graph, std::vector<std::string>& log, std::string name = "")
+        : m_graph(graph), m_log(log), m_name(std::move(name)) {
+        m_graph.InsertEventNotifier(this);
+    }
+    ~RecordingNotifier() { m_graph.RemoveEventNotifier(this); }
 
     void GraphEvent(long event, std::intptr_t, std::intptr_t) override {
         CheckThread();
@@ -46,6 +49,7 @@ private:
             offThread = true;
         }
     }
+    TFilterGraph& m_graph;
     std::vector<std::string>& m_log;
     std::string m_name;
 };
@@ -79,8 +83,7 @@ pvtest::TempDir* FilterGraphTest::s_dir = nullptr;
 TEST_F(FilterGraphTest, InactiveGraphDoesNothing) {
     TFilterGraph graph;
     std::vector<std::string> log;
-    RecordingNotifier notifier(log);
-    graph.InsertEventNotifier(&notifier);
+    RecordingNotifier notifier(graph, log);
 
     EXPECT_EQ(graph.GetState(), gsUninitialized);
     EXPECT_FALSE(graph.Play());
@@ -110,8 +113,7 @@ TEST_F(FilterGraphTest, ActivatesOnceAndModeChangeReactivates) {
         ++activations;
     };
     std::vector<std::string> log;
-    RecordingNotifier notifier(log);
-    graph.InsertEventNotifier(&notifier);
+    RecordingNotifier notifier(graph, log);
 
     graph.SetMode(gmDVD); // inactive: only stored
     EXPECT_EQ(graph.Mode(), gmDVD);
@@ -140,10 +142,8 @@ TEST_F(FilterGraphTest, NotifiersSeeControlEventsInOrder) {
     TFilterGraph graph;
     graph.SetMode(gmDVD);
     std::vector<std::string> log;
-    RecordingNotifier first(log, "1:");
-    RecordingNotifier second(log, "2:");
-    graph.InsertEventNotifier(&first);
-    graph.InsertEventNotifier(&second);
+    RecordingNotifier first(graph, log, "1:");
+    RecordingNotifier second(graph, log, "2:");
     graph.OnActivate = [&](QObject*) { log.push_back("OnActivate"); };
 
     graph.SetActive(true);
@@ -167,10 +167,8 @@ TEST_F(FilterGraphTest, PlaysClipToTheEndOnTheUiThread) {
     TFilterGraph graph;
     graph.SetMode(gmDVD);
     std::vector<std::string> log;
-    RecordingNotifier first(log, "1:");
-    RecordingNotifier second(log, "2:");
-    graph.InsertEventNotifier(&first);
-    graph.InsertEventNotifier(&second);
+    RecordingNotifier first(graph, log, "1:");
+    RecordingNotifier second(graph, log, "2:");
     bool callbackOffThread = false;
     int completions = 0;
     graph.OnGraphComplete = [&](QObject* sender, ResultCode code, player::Filter*) {
@@ -194,8 +192,7 @@ TEST_F(FilterGraphTest, PlaysClipToTheEndOnTheUiThread) {
 
     ASSERT_TRUE(graph.Play());
     EXPECT_EQ(graph.GetState(), gsPlaying);
-    pvtest::SpinEventLoop(500);
-    EXPECT_GT(graph.GetPosition(), 0); // it moves
+    EXPECT_TRUE(pvtest::WaitUntil([&] { return graph.GetPosition() > 0; })); // it moves
     ASSERT_TRUE(pvtest::WaitUntil([&] { return completions > 0; }));
     pvtest::SpinEventLoop(200);
 
@@ -211,8 +208,7 @@ TEST_F(FilterGraphTest, PlaysClipToTheEndOnTheUiThread) {
 
     // Playing again after the rewind runs from the start.
     ASSERT_TRUE(graph.Play());
-    pvtest::SpinEventLoop(300);
-    EXPECT_GT(graph.GetPosition(), 0);
+    EXPECT_TRUE(pvtest::WaitUntil([&] { return graph.GetPosition() > 0; }));
     EXPECT_LT(graph.GetPosition(), 2500);
     EXPECT_EQ(completions, 1);
 }
@@ -263,15 +259,27 @@ TEST_F(FilterGraphTest, FileThatIsNotMediaRaises) {
     const std::string text = s_dir->file("notes.avi");
     pvtest::WriteFileBytes(text, "These are plain notes, not a movie.\n");
     const std::string missing = s_dir->file("missing.avi");
+    // A movie whose only stream has a codec nobody knows: it opens, but nothing can be played.
+    const std::string silentMovie = s_dir->file("silent.avi");
+    ASSERT_TRUE(pvtest::Ffmpeg("-f lavfi -i testsrc=size=64x48:rate=10:duration=1 -c:v mpeg4 " +
+                               pvtest::Quote(silentMovie)));
+    std::string undecodable = pvtest::ReadFileBytes(silentMovie);
+    for (size_t at = undecodable.find("FMP4"); at != std::string::npos;
+         at = undecodable.find("FMP4", at)) {
+        undecodable.replace(at, 4, "QQQQ");
+    }
+    const std::string unknownCodec = s_dir->file("unknown-codec.avi");
+    pvtest::WriteFileBytes(unknownCodec, undecodable);
     const struct {
         std::string path;
         ResultCode code;
-    } cases[] = {{text, result::UnknownFileType}, {missing, result::FileNotFound}};
+    } cases[] = {{text, result::UnknownFileType},
+                 {missing, result::FileNotFound},
+                 {unknownCodec, result::UnsupportedStream}};
     for (const auto& c : cases) {
         TFilterGraph graph;
         std::vector<std::string> log;
-        RecordingNotifier notifier(log);
-        graph.InsertEventNotifier(&notifier);
+        RecordingNotifier notifier(graph, log);
         graph.SetActive(true);
         log.clear();
         try {
@@ -304,8 +312,7 @@ TEST_F(FilterGraphTest, ErrorInCallbackGoesToTheApplicationHandler) {
     SetApplicationExceptionHandler([&](const std::exception& e) { shown.push_back(e.what()); });
     TFilterGraph graph;
     std::vector<std::string> log;
-    RecordingNotifier notifier(log);
-    graph.InsertEventNotifier(&notifier);
+    RecordingNotifier notifier(graph, log);
     graph.OnGraphComplete = [&](QObject*, ResultCode, player::Filter*) {
         throw std::runtime_error("handler failed");
     };

@@ -138,12 +138,12 @@ TEST_F(ZelkTrackBarTest, PressPausesAndReleaseSeeksAndResumes) {
     EXPECT_NEAR(graph.GetPosition(), stop / 10000.0 * bar.Position() / 30, 1);
 
     // The right button neither pauses nor seeks.
+    graph.SetPosition(0);
     graph.Play();
-    const int before = graph.GetPosition();
     QTest::mousePress(&bar, Qt::RightButton, {}, QPoint(140, 12));
     QTest::mouseRelease(&bar, Qt::RightButton, {}, QPoint(140, 12));
     EXPECT_EQ(graph.GetState(), gsPlaying);
-    EXPECT_LT(std::abs(graph.GetPosition() - before), 500);
+    EXPECT_LT(graph.GetPosition(), 2000); // no jump towards x = 140, near the end
 }
 
 TEST_F(ZelkTrackBarTest, ReleaseSeeksInProportionToTheStopPosition) {

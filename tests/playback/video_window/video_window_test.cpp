@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QTest>
+#include <QThread>
 
 #include <string>
 
@@ -77,6 +79,10 @@ protected:
 pvtest::TempDir* VideoWindowTest::s_dir = nullptr;
 
 TEST_F(VideoWindowTest, SolidColourClipFillsTheLetterboxRectangle) {
+    bool paintedOffThread = false;
+    window.OnPaint = [&](QObject*) {
+        paintedOffThread |= QThread::currentThread() != QCoreApplication::instance()->thread();
+    };
     graph.SetActive(true);
     ASSERT_EQ(graph.RenderFile(RedClip()), result::Ok);
     ASSERT_TRUE(WaitForPicture([](const QImage& image) { return IsRed(image.pixel(80, 80)); }));
@@ -106,6 +112,7 @@ TEST_F(VideoWindowTest, SolidColourClipFillsTheLetterboxRectangle) {
         return IsBlack(image.pixel(5, 80)) && IsRed(image.pixel(20, 80)) &&
                IsRed(image.pixel(300, 80)) && IsBlack(image.pixel(315, 80));
     }));
+    EXPECT_FALSE(paintedOffThread);
 }
 
 TEST_F(VideoWindowTest, SeekWhilePausedChangesThePicture) {
