@@ -96,6 +96,7 @@ void TImageButton::Ref() {
         }
     }
     m_Work = work;
+    m_Drawn = WithTransparentColor(m_Work, m_TransparentColor);
     if (m_DrawState != m_ShapedState) {
         m_ShapedState = m_DrawState;
         ChangeRGN();
@@ -118,7 +119,7 @@ void TImageButton::ChangeRGN() {
 
 void TImageButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.drawImage(0, 0, WithTransparentColor(m_Work, m_TransparentColor));
+    p.drawImage(0, 0, m_Drawn);
     // A button reached by Tab shows where the focus is, unless its picture does it already.
     if (m_Focused && m_KeyboardFocus && m_FocusedBitmap.isNull() && width() > 6 && height() > 6) {
         QPen pen(QColor(40, 40, 40));

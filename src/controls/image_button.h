@@ -110,6 +110,7 @@ private:
     QImage m_FocusedBitmap;
     QImage m_DisabledBitmap;
     QImage m_Work;
+    QImage m_Drawn; // m_Work with its transparent colour made transparent
 
     int m_GroupIndex = 0;
     bool m_Down = false;

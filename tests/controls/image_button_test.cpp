@@ -181,6 +181,18 @@ TEST_F(ImageButton, TabMovesTheFocusBetweenButtons) {
     EXPECT_TRUE(b.Focused());
 }
 
+TEST_F(ImageButton, KeyboardFocusIsShownAndClickFocusIsNot) {
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const QImage plain = pvtest::Snapshot(b);
+    b.setFocus(Qt::MouseFocusReason);
+    EXPECT_TRUE(b.Focused());
+    EXPECT_EQ(pvtest::Snapshot(b), plain);
+    a.setFocus(Qt::TabFocusReason);
+    b.setFocus(Qt::TabFocusReason);
+    EXPECT_NE(pvtest::Snapshot(b), plain);
+}
+
 class DialogKeys : public ::testing::Test {
 protected:
     void SetUp() override {

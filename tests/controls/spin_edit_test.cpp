@@ -108,6 +108,17 @@ TEST_F(SpinEdit, TypingAcceptsOnlyNumberCharacters) {
     EXPECT_EQ(edit.Value(), 410);
 }
 
+TEST_F(SpinEdit, EnteringByTabSelectsTheTextAndByMouseDoesNot) {
+    other.setFocus();
+    edit.setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(edit.selectedText().toStdString(), "400");
+    other.setFocus();
+    edit.deselect();
+    QTest::mouseClick(&edit, Qt::LeftButton, {}, QPoint(5, edit.height() / 2));
+    EXPECT_TRUE(edit.hasFocus());
+    EXPECT_TRUE(edit.selectedText().isEmpty());
+}
+
 TEST_F(SpinEdit, ReadOnlyFieldIgnoresTheArrows) {
     edit.setReadOnly(true);
     edit.UpClick();

@@ -2,6 +2,8 @@
 
 #include "settings.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 
 std::string StatusTextOf(std::uint8_t code) {
@@ -39,10 +41,11 @@ std::int32_t FitBitRate(std::int32_t seconds) {
         seconds = 1;
     }
     const auto audio =
-        static_cast<std::int32_t>((static_cast<double>(AudioBitRate) * seconds) * 0.9765625);
-    const std::int32_t budget = MaxFileSize * 8192 - audio;
-    const std::int32_t rate = budget / seconds;
-    return rate < 10 ? 10 : rate;
+        static_cast<std::int64_t>((static_cast<double>(AudioBitRate) * seconds) * 0.9765625);
+    // In 64 bits, so that a size typed into the box cannot overflow the budget.
+    const std::int64_t budget = static_cast<std::int64_t>(MaxFileSize) * 8192 - audio;
+    const std::int64_t rate = budget / seconds;
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(rate, 10, INT32_MAX));
 }
 
 MediaRange MediaRangeOf(double selectionStart, double selectionEnd) {

@@ -5,8 +5,12 @@
 #include "media_detector.h"
 
 extern "C" {
+#include <libavutil/dict.h>
 #include <libavutil/rational.h>
 }
+
+#include <filesystem>
+#include <system_error>
 
 namespace {
 
@@ -19,8 +23,21 @@ public:
     ResultCode SetFilename(const std::string& path) override {
         m_input.reset();
         m_stream = nullptr;
+        // Only plain files: a pipe or a device would keep the user interface waiting for ever.
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(path, ec)) {
+            return result::FileNotFound;
+        }
+        // A name is a local file, never a URL or a protocol ("http:", "concat:", ...): give
+        // libav an absolute path and let it open nothing but files, also for playlists that
+        // name other files.
+        const std::string fullPath = std::filesystem::absolute(path, ec).string();
+        AVDictionary* options = nullptr;
+        av_dict_set(&options, "protocol_whitelist", "file", 0);
         AVFormatContext* raw = nullptr;
-        if (avformat_open_input(&raw, path.c_str(), nullptr, nullptr) < 0) {
+        const int opened = avformat_open_input(&raw, fullPath.c_str(), nullptr, &options);
+        av_dict_free(&options);
+        if (opened < 0) {
             return result::UnknownFileType; // libav has freed what it allocated
         }
         av::InputContext input(raw);

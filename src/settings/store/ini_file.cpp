@@ -75,6 +75,12 @@ FindSection(const std::vector<std::string>& lines, std::string_view section) {
 
 IniDocument IniDocument::Parse(std::string_view text) {
     IniDocument doc;
+    // A byte-order mark left by an editor belongs to no line; it is written back as found.
+    constexpr std::string_view Bom = "\xEF\xBB\xBF";
+    if (text.substr(0, Bom.size()) == Bom) {
+        doc.m_bom = true;
+        text.remove_prefix(Bom.size());
+    }
     std::size_t pos = 0;
     while (pos < text.size()) {
         auto end = text.find('\n', pos);
@@ -94,7 +100,7 @@ IniDocument IniDocument::Parse(std::string_view text) {
 
 std::string IniDocument::Text() const {
     const char* eol = m_crlf ? "\r\n" : "\n";
-    std::string text;
+    std::string text = m_bom ? "\xEF\xBB\xBF" : "";
     for (const auto& line : m_lines) {
         text += line;
         text += eol;

@@ -30,6 +30,7 @@ public:
 private:
     std::vector<std::string> m_lines;
     bool m_crlf = false; // the text used CR LF line ends; written back the same way
+    bool m_bom = false;  // the text began with a UTF-8 byte-order mark
 };
 
 // The whole file as an IniDocument; nothing when it exists but cannot be read. A missing file

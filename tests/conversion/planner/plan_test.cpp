@@ -57,6 +57,8 @@ TEST(FitBitRate, FitsVideoAndSoundIntoTheMaximumFileSize) {
         // Shorter than a second: budgeted as one second rather than dividing by zero.
         {60, 32, 0, 491489},
         {60, 32, -5, 491489},
+        {2000000, 32, 2, 2147483647}, // a huge size does not overflow
+        {-1, 32, 10, 10},
     };
     for (const auto& c : cases) {
         MaxFileSize = c.maxFileSize;

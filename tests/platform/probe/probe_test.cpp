@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sys/stat.h>
 
 namespace {
 
@@ -115,6 +116,8 @@ private:
                 garbage += static_cast<char>((i * 7919 + 13) % 251);
             }
             pvtest::WriteFileBytes(path, garbage);
+        } else if (name.rfind("pipe", 0) == 0) {
+            ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
         } else if (name.rfind("empty", 0) == 0 || name.rfind("EMPTY", 0) == 0) {
             pvtest::WriteFileBytes(path, "");
         }
@@ -125,8 +128,9 @@ private:
 TEST_F(ProbeGeneratedFiles, TellsSoundPicturesAndBothApart) {
     const std::pair<const char*, Expected> cases[] = {
         {"stereo.wav", {1, 2.0, 2, 0.0}},     {"video.avi", {2, 3.0, 0, 15.0}},
-        {"both.mp4", {3, 2.5, 1, 25.0}}, // the longest stream gives the length
-        {"VTS_01_1.VOB", {3, 2.0, 2, 29.97}}, {"cover.mp3", {1, 2.0, 1, 0.0}},
+        {"both.mp4", {3, 2.5, 1, 25.0}},      // the longest stream gives the length
+        {"VTS_01_1.VOB", {3, 2.0, 2, 29.97}}, // the average rate, not a field rate
+        {"cover.mp3", {1, 2.0, 1, 0.0}},      // a cover picture is no video
     };
     for (const auto& [name, expected] : cases) {
         ExpectProbe(File(name), expected);
@@ -135,9 +139,14 @@ TEST_F(ProbeGeneratedFiles, TellsSoundPicturesAndBothApart) {
 
 TEST_F(ProbeGeneratedFiles, AnUnreadableFileIsSilentlyUnusable) {
     const std::pair<std::string, std::uint8_t> cases[] = {
-        {File("garbage.vob"), 2}, // a VOB still counts as video
-        {File("EMPTY.VOB"), 2},   {File("garbage.avi"), 0}, {File("empty.avi"), 0},
-        {File("missing.avi"), 0}, {File("missing.vob"), 2}, {m_dir.path().string(), 0}, // a folder
+        {File("garbage.vob"), 2},   // a VOB still counts as video
+        {File("EMPTY.VOB"), 2},     // in any case of its extension
+        {File("garbage.avi"), 0},   // unknown contents
+        {File("empty.avi"), 0},     // nothing at all
+        {File("missing.avi"), 0},   // no file
+        {File("missing.vob"), 2},   // no file, but named as a VOB
+        {m_dir.path().string(), 0}, // a folder
+        {File("pipe.vob"), 2},      // a pipe nobody writes to: must not wait for it
     };
     for (const auto& [path, kind] : cases) {
         ExpectProbe(path, {kind, 0.0, 0, 0.0});
@@ -157,6 +166,23 @@ TEST_F(ProbeGeneratedFiles, OneDetectorServesFileAfterFile) {
     EXPECT_EQ(state.SourceKind, 0);
     EXPECT_EQ(state.ClipDuration, 0.0);
     ProbeSource(state, *detector, File("stereo.wav"));
+    EXPECT_EQ(state.SourceKind, 1);
+    EXPECT_EQ(state.SourceChannels, 2);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ProbeGeneratedFiles, ANameIsAlwaysALocalFileNeverAProtocol) {
+    namespace fs = std::filesystem;
+    fs::copy_file(File("stereo.wav"), m_dir.file("http:clip.wav"));
+    const fs::path previous = fs::current_path();
+    fs::current_path(m_dir.path());
+    MainState state;
+    auto detector = CreateMediaDetector();
+    ProbeSource(state, *detector, "http:clip.wav");
+    fs::current_path(previous);
     EXPECT_EQ(state.SourceKind, 1);
     EXPECT_EQ(state.SourceChannels, 2);
 }

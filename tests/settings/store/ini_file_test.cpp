@@ -51,11 +51,13 @@ TEST(IniDocument, SetReplacesInPlaceAddsKeysToTheirSectionAndKeepsEverythingElse
                           "Volume=80\n");
 }
 
-TEST(IniDocument, KeepsWindowsLineEnds) {
-    auto doc = IniDocument::Parse("[Main]\r\nAutoPlay=0\r\n");
-    EXPECT_EQ(doc.Get("Main", "AutoPlay"), "0");
-    doc.Set("Main", "AutoPlay", "1");
-    EXPECT_EQ(doc.Text(), "[Main]\r\nAutoPlay=1\r\n");
+TEST(IniDocument, KeepsWindowsLineEndsAndAByteOrderMark) {
+    for (const std::string bom : {"", "\xEF\xBB\xBF"}) {
+        auto doc = IniDocument::Parse(bom + "[Main]\r\nAutoPlay=0\r\n");
+        EXPECT_EQ(doc.Get("Main", "AutoPlay"), "0");
+        doc.Set("Main", "AutoPlay", "1");
+        EXPECT_EQ(doc.Text(), bom + "[Main]\r\nAutoPlay=1\r\n");
+    }
 }
 
 class IniFileTest : public ::testing::Test {

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <strings.h>
+#include <sys/resource.h>
 
 namespace {
 
@@ -208,6 +210,13 @@ TEST_F(SettingsTest, SaveWritesWhatTheProgramUsedAndKeepsForeignEntries) {
                                                 "Volume=100\n");
     LoadSettings();
     EXPECT_EQ(MaxFileSize, 250);
+
+    // Every save rewrites all ten keys, also those the program did not change.
+    WriteIni("[Audio]\nVolume=5\n");
+    SaveSettings();
+    EXPECT_EQ(pvtest::ReadFileBytes(IniPath()).find("Volume=5"), std::string::npos);
+    LoadSettings();
+    EXPECT_EQ(Volume, 100);
 }
 
 TEST_F(SettingsTest, ValuesSurviveARestart) {
@@ -252,6 +261,25 @@ TEST_F(SettingsTest, AFailedSaveNamesTheFile) {
         EXPECT_EQ(std::string(e.what()),
                   "Unable to write to " + m_dir.file("plain") + "/PortavidConverter.ini");
     }
+}
+
+TEST_F(SettingsTest, AFailedSaveKeepsTheValuesWrittenBeforeAndNeverTruncates) {
+    // Files may grow to 60 bytes only: the fourth value no longer fits.
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit small = saved;
+    small.rlim_cur = 60;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    LoadSettings();
+    EXPECT_THROW(SaveSettings(), ESettingsWriteError);
+    setrlimit(RLIMIT_FSIZE, &saved);
+
+    EXPECT_EQ(pvtest::ReadFileBytes(IniPath()), "[Main]\n"
+                                                "AdvancedInterface=0\n"
+                                                "AutoPlay=0\n"
+                                                "ScreenSize=0\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_dir.path()), {}), 1); // no temporary left
 }
 
 TEST(AppDir, IsTheFolderOfTheRunningProgramByDefault) {

@@ -1,0 +1,104 @@
+#pragma once
+
+// TFilterGraph: the non-visual component that owns the preview player (one libmpv instance per
+// activation), delivers its notifications on the UI thread and links the components that follow
+// it (the video window, the position bar).
+//
+// Threads: everything runs on the thread that owns the component (the UI thread). libmpv's
+// wake-up only posts one queued call (player::UiThreadPoster), whose handler drains every pending
+// notification here; so notifiers and callbacks never run on libmpv's threads.
+
+#include "graph_types.h"
+#include "media_seeking.h"
+#include "result_code.h"
+#include "ui_thread_poster.h"
+
+#include <QObject>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace player {
+class Player;
+}
+
+class TFilterGraph : public QObject {
+public:
+    explicit TFilterGraph(QObject* owner = nullptr);
+    ~TFilterGraph() override;
+
+    // Published properties.
+    const std::string& LogFile() const { return m_logFile; }
+    void SetLogFile(const std::string& logFile) { m_logFile = logFile; }
+    bool Active() const { return m_player != nullptr; }
+    void SetActive(bool active);
+    bool AutoCreate() const { return m_autoCreate; }
+    void SetAutoCreate(bool autoCreate) { m_autoCreate = autoCreate; }
+    TGraphMode Mode() const { return m_mode; }
+    void SetMode(TGraphMode mode);
+    bool GraphEdit() const { return m_graphEdit; }
+    void SetGraphEdit(bool graphEdit) { m_graphEdit = graphEdit; }
+    bool LinearVolume() const { return m_linearVolume; }
+    void SetLinearVolume(bool linearVolume);
+
+    // Loading from the stored form has finished: activates when AutoCreate is set.
+    void Loaded();
+
+    // Loads a file and waits until it is ready; a failure raises EDirectShowException. Inactive:
+    // nothing happens and the result is 1.
+    ResultCode RenderFile(const std::string& path);
+    bool Play();
+    bool Pause();
+    bool Stop();
+    TGraphState GetState() const;
+    // 0..10000, kept across graphs and re-applied after each render.
+    void SetVolume(int volume);
+    int Volume() const { return m_volume; }
+    void SetPosition(int ms);
+    int GetPosition() const;
+    int GetDuration() const;
+    void ClearGraph();
+
+    // The graph's seeking interface; fails (and gives none) while inactive.
+    ResultCode QueryInterface(std::shared_ptr<IMediaSeeking>& seeking);
+
+    void InsertFilter(IFilter* filter);
+    void RemoveFilter(IFilter* filter);
+    void InsertEventNotifier(IEvent* notifier);
+    void RemoveEventNotifier(IEvent* notifier);
+
+    // Notification callbacks, called on the UI thread after the event notifiers.
+    std::function<void(QObject* sender)> OnActivate;
+    std::function<void(QObject* sender, long code, std::intptr_t param1, std::intptr_t param2)>
+        OnDSEvent;
+    std::function<void(QObject* sender, ResultCode result, player::Filter* renderer)>
+        OnGraphComplete;
+    std::function<void(QObject* sender)> OnGraphUserAbort;
+    std::function<void(QObject* sender, ResultCode result)> OnGraphErrorAbort;
+    std::function<void(QObject* sender, int operation, int value)> OnGraphStreamErrorStopped;
+
+private:
+    void Activate();
+    void Deactivate();
+    void AddOwnFilter(IFilter* filter);
+    void RemoveOwnFilter(IFilter* filter);
+    void BroadcastControl(TControlEvent event, int param);
+    void UpdateGraph();
+    void ApplyVolume();
+    void HandleEvents();
+    void DoEvent(long code, std::intptr_t param1, std::intptr_t param2);
+
+    std::string m_logFile;
+    bool m_autoCreate = false;
+    TGraphMode m_mode = gmNormal;
+    bool m_graphEdit = false;
+    bool m_linearVolume = true;
+    int m_volume = 10000;
+    std::vector<IFilter*> m_filters;
+    std::vector<IEvent*> m_notifiers;
+    player::UiThreadPoster m_notify;
+    std::shared_ptr<player::Player> m_player; // the graph; null while inactive
+};
