@@ -71,9 +71,9 @@ ResultCode RenderEngine::ConnectFrontEnd(const Timeline& timeline) {
     std::string output = m_impl->plan.outputPath;
     m_impl->plan = MakeRenderPlan(timeline);
     m_impl->plan.outputPath = output;
+    m_impl->connected = true;
     m_impl->progress = std::make_shared<RenderProgress>();
     m_impl->seeking = std::make_shared<RenderSeekingImpl>(GetDuration(), m_impl->progress);
-    m_impl->connected = true;
     m_impl->started = false;
     m_impl->finished = false;
     m_impl->eventCode = 0;

@@ -22,6 +22,7 @@ RenderPlan MakeRenderPlan(const Timeline& timeline) {
                 clip.GetStartStop(&pc.start, &pc.stop);
                 clip.GetMediaTimes(&pc.mediaStart, &pc.mediaStop);
                 pc.path = clip.GetMediaName();
+                pc.requestedMediaStop = pc.mediaStop;
                 pc.stretchMode = clip.GetStretchMode();
                 if (pc.stop <= pc.start) {
                     continue; // never placed

@@ -16,6 +16,7 @@ class VideoCompressor;
 struct PlanClip {
     double start = 0, stop = 0;           // on the time line; stop already cut to the source end
     double mediaStart = 0, mediaStop = 0; // in the source
+    double requestedMediaStop = 0;        // before cutting it to the source end
     std::string path;
     int stretchMode = 0;
     SourceInfo source;

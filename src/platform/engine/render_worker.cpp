@@ -182,6 +182,15 @@ ResultCode Render::Prepare(std::string& error) {
                 error = "Cannot read the source " + c.path + ": " + result::Text(c.probeResult);
                 return c.probeResult;
             }
+            const SourceInfo& s = c.source;
+            double slack = std::max(1.0, 0.1 * s.videoEnd);
+            if (s.hasVideo && s.statedVideoEnd > s.videoEnd + slack &&
+                c.requestedMediaStop > s.videoEnd + slack) {
+                error = "The source " + c.path + " is cut short: its pictures end at " +
+                        std::to_string(s.videoEnd) + " s of the " +
+                        std::to_string(s.statedVideoEnd) + " s its header states";
+                return result::InvalidFileFormat;
+            }
         }
     }
     if (m_video == nullptr && m_audio == nullptr) {

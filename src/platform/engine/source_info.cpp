@@ -42,6 +42,9 @@ ResultCode ProbeSource(const std::string& path, SourceInfo& info) {
         info.width = st->codecpar->width;
         info.height = st->codecpar->height;
         info.videoEnd = EndOf(fmt.get(), st);
+        if (st->nb_frames > 0 && info.frameRate > 0) {
+            info.statedVideoEnd = st->nb_frames / info.frameRate;
+        }
     }
     int a = av_find_best_stream(fmt.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
     if (a >= 0) {

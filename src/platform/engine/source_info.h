@@ -12,6 +12,9 @@ struct SourceInfo {
     double frameRate = 0; // frames per second, 0 when unknown
     int width = 0, height = 0;
     double videoEnd = 0; // seconds from the start of the file; 0 when unknown
+    // Where the container's header says the pictures end, when it says so (AVI's frame count);
+    // well beyond videoEnd means the file was cut short.
+    double statedVideoEnd = 0;
     bool hasAudio = false;
     int channels = 0;
     int sampleRate = 0;

@@ -1,0 +1,212 @@
+// Running, stopping and failing: every bad input or output ends in an error abort with a reason,
+// a stop ends the render and its thread, and the position can be read throughout.
+
+#include "render_helpers.h"
+
+#include "registry_store.h"
+#include "video_compressor.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <sstream>
+#include <thread>
+
+using namespace enginetest;
+
+namespace {
+
+const std::string& LongClip() {
+    static const std::string path = [] {
+        std::string p = Scratch().file("long.avi");
+        EXPECT_TRUE(pvtest::Ffmpeg("-f lavfi -i testsrc2=s=320x240:r=25:d=40 -f lavfi -i "
+                                   "sine=r=44100:d=40 -c:v mpeg4 -q:v 8 -c:a pcm_s16le " +
+                                   p));
+        return p;
+    }();
+    return path;
+}
+
+TEST(RenderControl, CallsOutOfOrderAreRefused) {
+    RenderEngine engine;
+    long code = -1;
+    EXPECT_EQ(engine.WaitForCompletion(0, &code), result::WrongState);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(engine.Run(), result::NotConnected);
+    EXPECT_EQ(engine.GetSeeking(), nullptr);
+    Timeline empty;
+    EXPECT_EQ(engine.ConnectFrontEnd(empty), result::InvalidArgument);
+
+    Timeline timeline;
+    PartSpec spec;
+    spec.source = LongClip();
+    spec.stop = 1;
+    BuildPart(spec, timeline);
+    ASSERT_EQ(engine.ConnectFrontEnd(timeline), result::Ok);
+    EXPECT_EQ(engine.RenderGroup(0, nullptr), result::NotConnected); // video needs an encoder
+    EXPECT_EQ(engine.RenderGroup(2, nullptr), result::InvalidArgument);
+    EXPECT_EQ(engine.RenderGroup(1, nullptr), result::Ok);
+    EXPECT_EQ(engine.Run(), result::NotConnected); // no output file yet
+    EXPECT_EQ(engine.Stop(), result::Ok);          // stopping a stopped engine is fine
+}
+
+TEST(RenderControl, StopEndsTheRenderAndPositionAdvances) {
+    Timeline timeline;
+    PartSpec spec;
+    spec.source = LongClip();
+    spec.stop = 40;
+    spec.threshold = 30;
+    BuildPart(spec, timeline);
+    auto engine = std::make_unique<RenderEngine>();
+    ASSERT_EQ(engine->ConnectFrontEnd(timeline), result::Ok);
+    ASSERT_EQ(engine->SetOutputFileName(Scratch().file("stopped.avi")), result::Ok);
+    ASSERT_EQ(engine->RenderGroup(0, CreateCompressor(CLSID_XvidEncoder)), result::Ok);
+    ASSERT_EQ(engine->RenderGroup(1, nullptr), result::Ok);
+    std::shared_ptr<IRenderPosition> seeking = engine->GetSeeking();
+    ASSERT_NE(seeking, nullptr);
+    std::int64_t duration = 0, position = -1;
+    ASSERT_EQ(seeking->GetDuration(duration), result::Ok);
+    EXPECT_EQ(duration, 400000000);
+    ASSERT_EQ(engine->Run(), result::Ok);
+    EXPECT_EQ(engine->Run(), result::WrongState);
+    EXPECT_EQ(engine->GetState(), RenderState::Running);
+
+    std::int64_t last = 0;
+    long code = 0;
+    for (int i = 0; i < 400 && last < 10000000; ++i) { // until 1 s is written
+        EXPECT_EQ(engine->WaitForCompletion(25, &code), result::Timeout);
+        seeking->GetCurrentPosition(position);
+        EXPECT_GE(position, last);
+        last = position;
+    }
+    ASSERT_GE(last, 10000000);
+    auto t0 = std::chrono::steady_clock::now();
+    EXPECT_EQ(engine->Stop(), result::Ok);
+    auto stopMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - t0);
+    RecordProperty("stop_ms", static_cast<int>(stopMs.count()));
+    EXPECT_EQ(engine->GetState(), RenderState::Stopped);
+    ASSERT_EQ(engine->WaitForCompletion(0, &code), result::Ok);
+    EXPECT_EQ(code, EC_USERABORT);
+    EXPECT_EQ(engine->GetErrorText(), "");
+    engine.reset();
+    // The position source outlives the engine with the last values.
+    seeking->GetCurrentPosition(position);
+    EXPECT_GE(position, last);
+    EXPECT_LT(position, duration);
+
+    // Destroying a running engine stops and joins its worker.
+    RenderEngine running;
+    ASSERT_EQ(running.ConnectFrontEnd(timeline), result::Ok);
+    running.SetOutputFileName(Scratch().file("destroyed.avi"));
+    running.RenderGroup(0, CreateCompressor(CLSID_DivxCompatibleEncoder));
+    running.RenderGroup(1, nullptr);
+    ASSERT_EQ(running.Run(), result::Ok);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+}
+
+struct BadCase {
+    const char* name;
+    std::string (*source)();
+    std::string (*output)();
+};
+
+std::string Missing() {
+    return Scratch().file("no such file.mp4");
+}
+std::string Garbage() {
+    std::string p = Scratch().file("garbage.avi");
+    pvtest::WriteFileBytes(p, std::string(100000, 'x'));
+    return p;
+}
+std::string Truncated() {
+    std::string whole = pvtest::ReadFileBytes(LongClip());
+    std::string p = Scratch().file("truncated.avi");
+    pvtest::WriteFileBytes(p, whole.substr(0, whole.size() / 3));
+    return p;
+}
+std::string Good() {
+    return LongClip();
+}
+std::string NormalOutput() {
+    return Scratch().file("bad_out.avi");
+}
+std::string NoFolder() {
+    return Scratch().file("missing/folder/out.avi");
+}
+std::string FullDisk() {
+    return "/dev/full";
+}
+
+void PrintTo(const BadCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class RenderFailure : public ::testing::TestWithParam<BadCase> {};
+
+TEST_P(RenderFailure, EndsInAnErrorAbortWithAReason) {
+    const BadCase& c = GetParam();
+    Timeline timeline;
+    PartSpec spec;
+    spec.source = c.source();
+    spec.stop = 30;
+    spec.threshold = 30;
+    BuildPart(spec, timeline);
+    RenderOutcome r = RenderTimeline(timeline, c.output());
+    EXPECT_EQ(r.eventCode, EC_ERRORABORT);
+    EXPECT_FALSE(r.error.empty());
+    RecordProperty("reason", r.error);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bad, RenderFailure,
+                         ::testing::Values(BadCase{"MissingSource", Missing, NormalOutput},
+                                           BadCase{"NotMedia", Garbage, NormalOutput},
+                                           BadCase{"TruncatedSource", Truncated, NormalOutput},
+                                           BadCase{"OutputFolderMissing", Good, NoFolder},
+                                           BadCase{"DiskFull", Good, FullDisk}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The encoders take their bit rate from their profiles in the current user's store.
+TEST(RenderProfile, EncodersFollowTheBitRateInTheirKeys) {
+    std::string src = Scratch().file("busy.mp4");
+    ASSERT_TRUE(pvtest::Ffmpeg("-f lavfi -i testsrc2=s=320x240:r=25:d=8 -c:v libx264 -crf 12 "
+                               "-pix_fmt yuv420p " +
+                               src));
+    registry::RegistryStore store = registry::RegistryStore::CurrentUser();
+    auto videoBytes = [&](bool divx, std::uint32_t value) {
+        std::unique_ptr<registry::RegistryKey> key;
+        EXPECT_EQ(
+            store.OpenKey(divx ? "\\Software\\DivXNetworks\\DivX4Windows" : "\\Software\\GNU\\XviD",
+                          registry::Access::FullAccess, true, key),
+            result::Ok);
+        EXPECT_EQ(key->WriteDWord(divx ? "Bitrate" : "bitrate", value), result::Ok);
+        PartSpec spec;
+        spec.source = src;
+        spec.stop = 8;
+        spec.threshold = 30;
+        spec.divx = divx;
+        std::string out = Scratch().file("rate.avi");
+        RenderOutcome r = RenderPart(spec, out);
+        EXPECT_EQ(r.eventCode, EC_COMPLETE) << r.error;
+        auto probe = pvtest::RunCommand("ffprobe -v error -select_streams v:0 -show_entries "
+                                        "packet=size -of csv=p=0 " +
+                                        pvtest::Quote(out));
+        long total = 0;
+        std::istringstream in(probe.output);
+        long size = 0;
+        while (in >> size) {
+            total += size;
+        }
+        return total;
+    };
+    for (bool divx : {false, true}) {
+        long low = videoBytes(divx, divx ? 150000 : 150);
+        long high = videoBytes(divx, divx ? 600000 : 600);
+        // 8 s at 150 and 600 kbit/s: 150000 and 600000 bytes.
+        EXPECT_NEAR(low, 150000, 150000 * 0.35) << (divx ? "DivX" : "XviD");
+        EXPECT_NEAR(high, 600000, 600000 * 0.2) << (divx ? "DivX" : "XviD");
+    }
+    store.DeleteKey("\\Software");
+}
+
+} // namespace

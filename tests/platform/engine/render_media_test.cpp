@@ -1,0 +1,259 @@
+// Real and generated sources through the whole render: every output is an AVI that the
+// program's own reader and the independent readers accept, in the group's formats.
+
+#include "render_helpers.h"
+
+#include "avi_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+
+using namespace enginetest;
+
+namespace {
+
+// Sound bytes and video chunks as the program's reader sees them.
+struct AviCounts {
+    bool opened = false;
+    long videoChunks = 0;
+    long soundBytes = 0;
+};
+
+AviCounts ReadWithCAviFile(const std::string& file) {
+    AviCounts counts;
+    CAviFile avi(file);
+    counts.opened = avi.Open();
+    if (!counts.opened) {
+        return counts;
+    }
+    std::uint32_t size = 0;
+    bool compressed = false;
+    while (avi.ReadVideoChunk(size, compressed) != nullptr) {
+        ++counts.videoChunks;
+    }
+    while (avi.ReadAudioChunk(size) != nullptr) {
+        counts.soundBytes += size;
+    }
+    return counts;
+}
+
+// Mean luma of the top tenth of the first frame: black bars read about 16.
+double TopBandLuma(const std::string& file) {
+    auto r = pvtest::RunCommand("ffprobe -v error -f lavfi -i " +
+                                pvtest::Quote("movie=" + file + ",crop=iw:ih/10:0:0,signalstats") +
+                                " -read_intervals %+#1 -show_entries"
+                                " frame_tags=lavfi.signalstats.YAVG -of csv=p=0");
+    return std::atof(r.output.c_str());
+}
+
+void ExpectGoodOutput(const PartSpec& spec, const std::string& out, const RenderOutcome& r) {
+    ASSERT_EQ(r.eventCode, EC_COMPLETE) << r.error;
+    if (spec.video) {
+        std::string v = Probe(out, "v:0", "width,height");
+        EXPECT_EQ(v, "width=" + std::to_string(spec.width) +
+                         "\nheight=" + std::to_string(spec.height) + "\n");
+    }
+    std::string a = Probe(out, "a:0", "index,codec_name,sample_rate,channels");
+    EXPECT_EQ(a, "index=" + std::string(spec.video ? "1" : "0") +
+                     "\ncodec_name=pcm_s16le\nsample_rate=" + std::to_string(spec.sampleRate) +
+                     "\nchannels=" + std::to_string(spec.channels) + "\n");
+    AviCounts counts = ReadWithCAviFile(out);
+    ASSERT_TRUE(counts.opened);
+    EXPECT_EQ(counts.soundBytes, std::lround(r.duration * spec.sampleRate) * spec.channels * 2);
+    if (spec.video) {
+        EXPECT_EQ(counts.videoChunks, std::lround(std::ceil(r.duration * r.outputFps - 1e-6)));
+    }
+    ExpectIndependentReadersAccept(out, spec.video);
+}
+
+struct MediaCase {
+    const char* name;
+    bool video;
+    int width, height, stretchMode;
+    double threshold;
+    int sampleRate, channels;
+    double expectedFps; // 0 for sound only
+};
+
+void PrintTo(const MediaCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class RenderSharedMedia : public ::testing::TestWithParam<MediaCase> {};
+
+TEST_P(RenderSharedMedia, RendersTheWholeFile) {
+    const MediaCase& c = GetParam();
+    std::string source = pvtest::SharedMedia(c.name).string();
+    if (!std::filesystem::exists(source)) {
+        GTEST_SKIP() << "sample not present: " << source;
+    }
+    SourceInfo info;
+    ASSERT_EQ(ProbeSource(source, info), result::Ok);
+    PartSpec spec;
+    spec.source = source;
+    spec.stop = info.duration;
+    spec.video = c.video;
+    spec.width = c.width;
+    spec.height = c.height;
+    spec.stretchMode = c.stretchMode;
+    spec.threshold = c.threshold;
+    spec.sampleRate = c.sampleRate;
+    spec.channels = c.channels;
+    std::string out = Scratch().file(std::string("shared_") + c.name + ".avi");
+    RenderOutcome r = RenderPart(spec, out);
+    ExpectGoodOutput(spec, out, r);
+    if (c.video) {
+        EXPECT_NEAR(r.outputFps, c.expectedFps, 1e-3);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Samples, RenderSharedMedia,
+    ::testing::Values(
+        // H.264 + AAC 16:9 into the 208 x 176 screen with bars, 25 -> 12.5 fps.
+        MediaCase{"movie-hello.avi", true, 208, 176, PreserveAspectRatio, 18, 32000, 2, 12.5},
+        // MPEG-2 program stream at 29.97 fps, stretched, halved to 14.985.
+        MediaCase{"movie-hello.mpeg", true, 416, 352, StretchToFrame, 18, 22050, 1, 29.97 / 2},
+        // DVD VOB layout with navigation packets; sound shorter than the pictures.
+        MediaCase{"base_pal.mpg", true, 320, 240, PreserveAspectRatio, 30, 32000, 2, 25},
+        // MJPEG with 8-bit sound at 11024 Hz, 15 fps kept.
+        MediaCase{"mjpeg-pcm8.avi", true, 208, 208, StretchToFrame, 18, 22050, 2, 15},
+        // Sound only: 8-bit WAV at 11025 Hz, and an MP3.
+        MediaCase{"house_lo.wav", false, 0, 0, 0, 18, 22050, 1, 0},
+        MediaCase{"debian.mp3", false, 0, 0, 0, 18, 32000, 2, 0}),
+    [](const auto& info) {
+        std::string n = info.param.name;
+        for (char& ch : n) {
+            if (!std::isalnum(static_cast<unsigned char>(ch))) {
+                ch = '_';
+            }
+        }
+        return n;
+    });
+
+TEST(RenderStretch, KeepAspectGivesBarsAndStretchFillsTheFrame) {
+    std::string src = Scratch().file("wide.mp4");
+    ASSERT_TRUE(pvtest::Ffmpeg("-f lavfi -i color=c=white:s=320x136:r=25:d=1 -f lavfi -i "
+                               "anullsrc=r=44100:cl=mono -t 1 -pix_fmt yuv420p " +
+                               src));
+    for (int mode : {PreserveAspectRatio, StretchToFrame}) {
+        PartSpec spec;
+        spec.source = src;
+        spec.stop = 1;
+        spec.width = 208;
+        spec.height = 176;
+        spec.stretchMode = mode;
+        std::string out = Scratch().file("stretch" + std::to_string(mode) + ".avi");
+        RenderOutcome r = RenderPart(spec, out);
+        ASSERT_EQ(r.eventCode, EC_COMPLETE) << r.error;
+        double top = TopBandLuma(out);
+        if (mode == PreserveAspectRatio) {
+            EXPECT_LT(top, 30) << "black bar expected";
+        } else {
+            EXPECT_GT(top, 200) << "picture expected up to the edge";
+        }
+    }
+}
+
+// The cut lands on the asked-for frame even in the middle of a group of pictures: the source's
+// luma rises by 2 per frame and has a single key frame.
+TEST(RenderCut, StartsAtTheExactFrameInsideAGop) {
+    std::string src = Scratch().file("ramp.mp4");
+    ASSERT_TRUE(pvtest::Ffmpeg(
+        "-f lavfi -i \"color=c=black:s=160x120:r=25:d=4,geq=lum='16+N*2':cb=128:cr=128\" "
+        "-c:v libx264 -g 250 -bf 2 -crf 8 -pix_fmt yuv420p " +
+        src));
+    PartSpec spec;
+    spec.source = src;
+    spec.start = 2.0; // frame 50
+    spec.stop = 3.0;
+    spec.width = 160;
+    spec.height = 120;
+    spec.threshold = 30;
+    std::string out = Scratch().file("cut.avi");
+    RenderOutcome r = RenderPart(spec, out);
+    ASSERT_EQ(r.eventCode, EC_COMPLETE) << r.error;
+    auto frames = DecodeLuma(out);
+    ASSERT_GE(frames.size(), 20u);
+    EXPECT_NEAR(frames[0].second, 16 + 50 * 2, 3);
+    EXPECT_NEAR(frames[10].second, 16 + 60 * 2, 3);
+}
+
+TEST(RenderSound, SixChannelsMixDownAndAVideoWithoutSoundGivesSilence) {
+    std::string six = Scratch().file("six.mkv");
+    ASSERT_TRUE(pvtest::Ffmpeg("-f lavfi -i testsrc=s=160x120:r=25:d=2 -f lavfi -i "
+                               "\"sine=f=440:r=48000:d=2,aformat=channel_layouts=5.1\" "
+                               "-c:v mpeg4 -c:a flac " +
+                               six));
+    for (int channels : {1, 2}) {
+        PartSpec spec;
+        spec.source = six;
+        spec.stop = 2;
+        spec.width = 160;
+        spec.height = 120;
+        spec.channels = channels;
+        spec.threshold = 30;
+        std::string out = Scratch().file("six" + std::to_string(channels) + ".avi");
+        RenderOutcome r = RenderPart(spec, out);
+        ExpectGoodOutput(spec, out, r);
+        std::vector<short> sound = DecodeSound(out);
+        int loud = 0;
+        for (short s : sound) {
+            loud += std::abs(s) > 1000;
+        }
+        EXPECT_GT(loud, static_cast<int>(sound.size() / 4)) << channels << " channels";
+    }
+
+    std::string mute = Scratch().file("mute.mp4");
+    ASSERT_TRUE(pvtest::Ffmpeg("-f lavfi -i testsrc=s=160x120:r=25:d=2 -pix_fmt yuv420p " + mute));
+    PartSpec spec;
+    spec.source = mute;
+    spec.stop = 2;
+    spec.width = 160;
+    spec.height = 120;
+    spec.threshold = 30;
+    std::string out = Scratch().file("mute.avi");
+    RenderOutcome r = RenderPart(spec, out);
+    ExpectGoodOutput(spec, out, r);
+    EXPECT_NEAR(r.duration, 2.0, 1e-6);
+    for (short s : DecodeSound(out)) {
+        ASSERT_EQ(s, 0);
+    }
+}
+
+TEST(RenderTimes, AClipPlacedLaterStartsAfterSilenceAndAStopBeyondTheEndEndsWithTheSource) {
+    std::string tone = Scratch().file("tone.wav");
+    ASSERT_TRUE(pvtest::Ffmpeg("-f lavfi -i sine=f=1000:r=44100:d=3 " + tone));
+    Timeline timeline;
+    TimelineGroup& audio = timeline.AddGroup(MajorType::Audio);
+    TimelineClip& clip = audio.InsertTrack(-1).AddClip();
+    clip.SetStartStop(1.0, 6.0);
+    clip.SetMediaTimes(0.0, 5.0); // two seconds more than the source has
+    clip.SetMediaName(tone);
+    MediaType at;
+    audio.GetMediaType(&at);
+    at.wave = WaveFormat{1, 1, 8000, 16000, 2, 16};
+    ASSERT_EQ(audio.SetMediaType(at), result::Ok);
+    std::string out = Scratch().file("later.avi");
+    RenderOutcome r = RenderTimeline(timeline, out);
+    ASSERT_EQ(r.eventCode, EC_COMPLETE) << r.error;
+    EXPECT_NEAR(r.duration, 4.0, 0.01); // 1 s of silence, then the 3 s the source has
+    std::vector<short> sound = DecodeSound(out);
+    ASSERT_NEAR(static_cast<double>(sound.size()), 32000, 80);
+    int loudBefore = 0, quietAfter = 0;
+    for (size_t i = 0; i < sound.size(); ++i) {
+        if (i < 7900) {
+            loudBefore += std::abs(sound[i]) > 500;
+        } else if (i > 8100 && i < 31900) {
+            quietAfter += std::abs(sound[i]) < 10 && std::abs(sound[i + 1]) < 10 &&
+                          std::abs(sound[i + 2]) < 10;
+        }
+    }
+    EXPECT_EQ(loudBefore, 0);
+    EXPECT_EQ(quietAfter, 0);
+    ExpectIndependentReadersAccept(out, false);
+}
+
+} // namespace
