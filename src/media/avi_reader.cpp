@@ -52,6 +52,9 @@ std::int64_t CAviFile::FileSize() const {
 }
 
 bool CAviFile::ReadBytes(void* data, std::int64_t size) {
+    if (size == 0) {
+        return true;
+    }
     if (m_source->ReadAt(m_pos, data, size) != size) {
         return false;
     }

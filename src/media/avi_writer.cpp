@@ -64,6 +64,7 @@ private:
     bool EncodeAudioChunk(PcmBlock& block);
     bool WriteMp3Chunk();
     bool AppendMp3(const std::uint8_t* data, std::uint32_t bytes);
+    bool WriteLegacyIndex();
 
     CAviFile& m_avi;
     CMp3Enc& m_encoder;
@@ -81,6 +82,9 @@ private:
     std::uint32_t NumVideoChunks = 0;
     std::uint32_t NumMp3Chunks = 0;
     std::uint64_t WrittenSize = 0;
+    std::uint64_t m_moviEnd = 0;
+    // The legacy index written after the movi list, in chunk order.
+    std::vector<AVIINDEXENTRY> m_legacyIndex;
     std::unique_ptr<CBuffFile> m_out;
     std::vector<std::uint8_t> Mp3Stage;
     std::uint64_t m_mp3Total = 0;
@@ -151,6 +155,8 @@ bool CAviWriter::Session::CopyVideoChunk() {
                                     size | (m_avi.LastVideoChunkIsKey() ? 0 : NotKeyFrameBit)};
     std::memcpy(HeaderBlock.data() + VideoIndexEntries + 8ull * NumVideoChunks, entry, 8);
     ++NumVideoChunks;
+    m_legacyIndex.push_back({compressed ? IdVideoCompressed : IdVideoUncompressed,
+                             m_avi.LastVideoChunkIsKey() ? AVIIF_KEYFRAME : 0u, offset - 8, size});
     m_bytesProcessed += static_cast<std::int64_t>(RoundUpToEven(size));
     return true;
 }
@@ -179,6 +185,7 @@ bool CAviWriter::Session::WriteMp3Chunk() {
     const std::uint32_t entry[2] = {offset, size};
     std::memcpy(HeaderBlock.data() + AudioIndexEntries + 8ull * NumMp3Chunks, entry, 8);
     ++NumMp3Chunks;
+    m_legacyIndex.push_back({IdAudio, AVIIF_KEYFRAME, offset - 8, size});
     m_mp3Total += size;
     m_largestMp3Chunk = std::max(m_largestMp3Chunk, size);
     if (m_blockSize == 0 && size >= 4) {
@@ -200,7 +207,8 @@ bool CAviWriter::Session::EncodeAudioChunk(PcmBlock& block) {
     const bool encoded =
         block.Gather(data, size, [&](std::uint32_t values, const std::int16_t* pcm) {
             std::uint32_t bytes = 0;
-            return AppendMp3(m_encoder.EncodeChunk(values, pcm, bytes), bytes);
+            const std::uint8_t* mp3 = m_encoder.EncodeChunk(values, pcm, bytes);
+            return AppendMp3(mp3, bytes);
         });
     if (!encoded || !WriteMp3Chunk()) {
         return false;
@@ -259,12 +267,30 @@ bool CAviWriter::Session::Run(const PumpEvents& pumpEvents) {
     std::uint32_t bytes = 0;
     const std::uint8_t* mp3 = m_encoder.Finish(bytes);
     AppendMp3(mp3, bytes);
-    if (!WriteMp3Chunk()) {
+    if (!WriteMp3Chunk() || !WriteLegacyIndex()) {
         return false;
     }
     const bool flushed = m_out->Flush() == 0;
     m_out.reset();
     return flushed;
+}
+
+// Players that do not take a standard index from the stream header (mplayer, GStreamer) seek by
+// the legacy index; without it they cannot seek at all, or take every frame for a key frame.
+// Offsets count from the "movi" type, as most writers do.
+bool CAviWriter::Session::WriteLegacyIndex() {
+    m_moviEnd = WrittenSize;
+    const auto moviType = static_cast<std::uint32_t>(HeaderBlock.size() - 4);
+    for (AVIINDEXENTRY& e : m_legacyIndex) {
+        e.dwChunkOffset -= moviType;
+    }
+    const std::uint64_t bytes = m_legacyIndex.size() * sizeof(AVIINDEXENTRY);
+    if (bytes > INT32_MAX) {
+        return false;
+    }
+    return WriteChunk(MakeFourCC("idx1"),
+                      reinterpret_cast<const std::uint8_t*>(m_legacyIndex.data()),
+                      static_cast<std::uint32_t>(bytes));
 }
 
 bool CAviWriter::Session::WriteHeader() {
@@ -281,7 +307,7 @@ bool CAviWriter::Session::WriteHeader() {
     PutId(b, 24, "avih");
     Put32(b, 28, 56);
     MainAVIHeader main = m_avi.MainHeader;
-    main.dwFlags &= ~AVIF_HASINDEX;
+    main.dwFlags |= AVIF_HASINDEX;
     PutRecord(b, 32, main);
 
     PutId(b, 88, "LIST");
@@ -333,7 +359,7 @@ bool CAviWriter::Session::WriteHeader() {
     PutIndexHeader(b, P + 122, NumMp3Chunks, IdAudio);
 
     PutId(b, H - 12, "LIST");
-    Put32(b, H - 8, fileSize - H + 4);
+    Put32(b, H - 8, static_cast<std::uint32_t>(m_moviEnd) - H + 4);
     PutId(b, H - 4, "movi");
 
     if (::lseek(m_handle, 0, SEEK_SET) != 0) {

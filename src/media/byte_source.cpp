@@ -106,7 +106,7 @@ public:
         if (position < 0 || size < 0) {
             return -1;
         }
-        if (position >= Size()) {
+        if (size == 0 || position >= Size()) {
             return 0;
         }
         const std::int64_t n = std::min(size, Size() - position);

@@ -59,8 +59,8 @@ BE_CONFIG Config(bool stereo, std::uint32_t sampleRate, std::uint32_t bitRate) {
 }
 
 struct Header {
-    int version;    // 3 MPEG-1, 2 MPEG-2
-    int layer;      // 1 = Layer III
+    int version; // 3 MPEG-1, 2 MPEG-2
+    int layer;   // 1 = Layer III
     int bitRateIndex;
     int sampleRateIndex;
     int channelMode; // 3 = mono
@@ -81,8 +81,8 @@ std::vector<Header> Frames(const std::uint8_t* data, std::uint32_t size) {
             ADD_FAILURE() << "partial header at " << at;
             break;
         }
-        const std::uint32_t h = std::uint32_t{data[at]} << 24 | data[at + 1] << 16 |
-                                data[at + 2] << 8 | data[at + 3];
+        const std::uint32_t h =
+            std::uint32_t{data[at]} << 24 | data[at + 1] << 16 | data[at + 2] << 8 | data[at + 3];
         const std::uint32_t length = MpegFrameLength(h);
         if (length == 0 || at + length > size) {
             ADD_FAILURE() << "not a whole frame at " << at << " of " << size;
@@ -171,7 +171,11 @@ INSTANTIATE_TEST_SUITE_P(Settings, LameEncModule,
                          ::testing::Values(Case{false, 22050, 32, 2, 0, 4},
                                            Case{true, 22050, 64, 2, 0, 8},
                                            Case{false, 32000, 48, 3, 2, 3},
-                                           Case{true, 32000, 96, 3, 2, 7}));
+                                           Case{true, 32000, 96, 3, 2, 7}),
+                         [](const auto& info) {
+                             return std::string(info.param.stereo ? "Stereo" : "Mono") +
+                                    std::to_string(info.param.sampleRate);
+                         });
 
 TEST(LameEncModuleErrors, RefusesWhatItCannotDeliver) {
     Module m = LoadModule();
