@@ -14,7 +14,7 @@ clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-reco
     "$root/fuzz/avi_reader_fuzzer.cpp" "$root/src/media/avi_reader.cpp" \
     "$root/src/media/byte_source.cpp" -o "$out/avi_reader_fuzzer"
 
-if [[ -z "$(ls -A "$out/corpus")" ]]; then
+if [[ ! -e "$out/corpus/handmade-super.avi" ]]; then
     ff="ffmpeg -nostdin -v error -y"
     $ff -f lavfi -i testsrc=size=32x32:rate=5 -f lavfi -i sine=sample_rate=8000 -t 1 \
         -c:v libxvid -g 3 -c:a pcm_s16le -ac 1 "$out/corpus/xvid.avi"
@@ -23,6 +23,7 @@ if [[ -z "$(ls -A "$out/corpus")" ]]; then
     gst-launch-1.0 -q videotestsrc num-buffers=4 ! video/x-raw,width=32,height=32 ! jpegenc ! \
         avimux name=m ! filesink location="$out/corpus/gst.avi" \
         audiotestsrc num-buffers=2 samplesperbuffer=400 ! audio/x-raw,rate=8000,channels=1 ! m.
+    python3 "$root/fuzz/make_seeds.py" "$out/corpus"
     # Regression inputs seed the corpus too.
     cp "$root"/tests/media/fuzz_regressions/* "$out/corpus/" 2>/dev/null || true
 fi

@@ -33,6 +33,14 @@ QPainterPath Rounded(const QRectF& r, qreal radius) {
     return path;
 }
 
+// A button on the handset's edge (volume, power): drawn before the body, so only its outer
+// part shows.
+void EdgeButton(QPainter& p, const QRectF& r, const Style& s) {
+    p.setPen(QPen(s.rim, 1));
+    p.setBrush(Vertical(r, s.bodyTop.lighter(115), s.bodyBottom));
+    p.drawPath(Rounded(r, std::min(r.width(), r.height()) / 2));
+}
+
 void Body(QPainter& p, const QRectF& r, qreal radius, const Style& s) {
     const QPainterPath shape = Rounded(r, radius);
     SoftShadow(p, shape, QPointF(7, 10), 9, 130);
@@ -184,6 +192,8 @@ void SoftKey(QPainter& p, const QRectF& r, const Style& s) {
 // 208 x 176: a gaming handset held sideways, pad on the left, number keys on the right.
 void Skin208x176(QPainter& p, const QRect& screen) {
     const Style& s = kGraphite;
+    EdgeButton(p, QRectF(300, 39.5, 64, 10), s);
+    EdgeButton(p, QRectF(380, 39.5, 30, 10), s);
     Body(p, QRectF(66.5, 44.5, 536, 262), 96, s);
     Bezel(p, screen, 15, 12);
     DPad(p, QPointF(156, 176), 44, s);
@@ -210,6 +220,8 @@ void Skin416x352(QPainter& p, const QRect& screen) {
 // 320 x 240: a wide handset with the number keys at the left and menu keys at the right.
 void Skin320x240(QPainter& p, const QRect& screen) {
     const Style& s = kNavy;
+    EdgeButton(p, QRectF(420, 19.5, 70, 10), s);
+    EdgeButton(p, QRectF(600, 150, 10, 44), s);
     Body(p, QRectF(26.5, 24.5, 580, 310), 40, s);
     Bezel(p, screen, 13, 9);
     Keypad(p, QRectF(52, 70, 136, 222), s);
@@ -224,6 +236,8 @@ void Skin320x240(QPainter& p, const QRect& screen) {
 // 208 x 208: a square-screen handset, pad and number keys at the left, earpiece at the right.
 void Skin208x208(QPainter& p, const QRect& screen) {
     const Style& s = kChampagne;
+    EdgeButton(p, QRectF(330, 23.5, 60, 10), s);
+    EdgeButton(p, QRectF(430, 23.5, 28, 10), s);
     Body(p, QRectF(32.5, 28.5, 566, 280), 44, s);
     Bezel(p, screen, 15, 11);
     DPad(p, QPointF(98, 167), 40, s);

@@ -21,6 +21,16 @@ QRect RectFromEdges(int left, int top, int right, int bottom) {
     return QRect(left, top, right - left, bottom - top);
 }
 
+// A one-pixel frame on the outermost pixels of r: `topLeft` on the top and left edges,
+// `bottomRight` on the bottom and right edges. Filled, so it stays one logical pixel wide at
+// every device pixel ratio.
+void FrameRect(QPainter& p, const QRect& r, const QColor& topLeft, const QColor& bottomRight) {
+    p.fillRect(QRect(r.left(), r.top(), r.width(), 1), topLeft);
+    p.fillRect(QRect(r.left(), r.top(), 1, r.height()), topLeft);
+    p.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), bottomRight);
+    p.fillRect(QRect(r.right(), r.top(), 1, r.height()), bottomRight);
+}
+
 } // namespace
 
 TbrixTracker::TbrixTracker(QWidget* parent) : QWidget(parent) {
@@ -317,15 +327,9 @@ void TbrixTracker::DrawRows(QPainter& painter, const QRect& area, const QImage& 
 }
 
 void TbrixTracker::PaintTrackFrame(QPainter& painter) {
-    const QColor light = palette().color(QPalette::Light);
-    const int left = m_TrackRect.left() - 1;
-    const int top = m_TrackRect.top() - 1;
-    const int right = m_TrackRect.left() + m_TrackRect.width();
-    const int bottom = m_TrackRect.top() + m_TrackRect.height();
-    painter.fillRect(RectFromEdges(left, top, right, top + 1), Qt::black);
-    painter.fillRect(RectFromEdges(left, top, left + 1, bottom), Qt::black);
-    painter.fillRect(RectFromEdges(left, bottom, right + 1, bottom + 1), light);
-    painter.fillRect(RectFromEdges(right, top, right + 1, bottom + 1), light);
+    // Around the track, sunken: dark above and left, light below and right.
+    const QRect frame = m_TrackRect.adjusted(-1, -1, 1, 1);
+    FrameRect(painter, frame, Qt::black, palette().color(QPalette::Light));
 }
 
 void TbrixTracker::paintEvent(QPaintEvent*) {
@@ -343,9 +347,9 @@ void TbrixTracker::paintEvent(QPaintEvent*) {
             p.drawTiledPixmap(all, QPixmap::fromImage(m_BackBitmap));
         } else {
             p.fillRect(all, m_BackColor);
-            const QColor frame = m_BackBorder ? m_BorderColor : m_BackColor;
-            p.setPen(frame);
-            p.drawRect(all.adjusted(0, 0, -1, -1));
+            if (m_BackBorder) { // one logical pixel wide at every device pixel ratio
+                FrameRect(p, all, m_BorderColor, m_BorderColor);
+            }
         }
 
         if (!m_LCornerDrawn.isNull()) {
@@ -377,13 +381,8 @@ void TbrixTracker::paintEvent(QPaintEvent*) {
             p.drawPixmap(m_ThumbRect.topLeft(), m_ThumbDrawn);
         } else {
             p.fillRect(m_ThumbRect, m_ThumbColor);
-            if (m_ThumbBorder) {
-                const QRect r = m_ThumbRect;
-                const QColor light = palette().color(QPalette::Light);
-                p.fillRect(QRect(r.left(), r.top(), r.width(), 1), light);
-                p.fillRect(QRect(r.left(), r.top(), 1, r.height()), light);
-                p.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), Qt::black);
-                p.fillRect(QRect(r.right(), r.top(), 1, r.height()), Qt::black);
+            if (m_ThumbBorder) { // raised
+                FrameRect(p, m_ThumbRect, palette().color(QPalette::Light), Qt::black);
             }
         }
 

@@ -59,6 +59,40 @@ TEST_F(BrixTracker, GeometryFollowsThumbAndTrackSizes) {
     EXPECT_EQ(tracker.ThumbPos(), 61); // 50% of 108, placed again with the new ends
 }
 
+TEST_F(BrixTracker, ResizingPlacesTheThumbAgain) {
+    tracker.SetValue(50);
+    tracker.resize(220, 24);
+    QApplication::processEvents();
+    EXPECT_EQ(tracker.ThumbMax(), 210);
+    EXPECT_EQ(tracker.ThumbPos(), 110);
+    QTest::mousePress(&tracker, Qt::LeftButton, {}, QPoint(160, 12));
+    EXPECT_DOUBLE_EQ(tracker.Position(), 75);
+    QTest::mouseRelease(&tracker, Qt::LeftButton, {}, QPoint(160, 12));
+}
+
+TEST_F(BrixTracker, BackgroundIsTiledOrFilledAndFramed) {
+    tracker.SetShowCaption(false);
+    tracker.SetBackColor(QColor(10, 20, 30));
+    tracker.SetBorderColor(QColor(200, 0, 0));
+    EXPECT_EQ(pvtest::LogicalPixel(pvtest::Snapshot(tracker), 0, 0), qRgb(10, 20, 30));
+    tracker.SetBackBorder(true);
+    QImage shot = pvtest::Snapshot(tracker);
+    EXPECT_EQ(pvtest::LogicalPixel(shot, 0, 0), qRgb(200, 0, 0));
+    EXPECT_EQ(pvtest::LogicalPixel(shot, 119, 23), qRgb(200, 0, 0));
+    EXPECT_EQ(pvtest::LogicalPixel(shot, 1, 1), qRgb(10, 20, 30));
+
+    QImage tile(2, 2, QImage::Format_RGB32);
+    tile.setPixel(0, 0, qRgb(255, 255, 0));
+    tile.setPixel(1, 0, qRgb(0, 255, 255));
+    tile.setPixel(0, 1, qRgb(0, 255, 255));
+    tile.setPixel(1, 1, qRgb(255, 255, 0));
+    tracker.SetBackBitmap(tile); // tiled from the top-left corner, no frame
+    shot = pvtest::Snapshot(tracker);
+    EXPECT_EQ(pvtest::LogicalPixel(shot, 0, 0), qRgb(255, 255, 0));
+    EXPECT_EQ(pvtest::LogicalPixel(shot, 3, 0), qRgb(0, 255, 255));
+    EXPECT_EQ(pvtest::LogicalPixel(shot, 3, 1), qRgb(255, 255, 0));
+}
+
 TEST_F(BrixTracker, ValueToPixelRoundsHalvesToEven) {
     tracker.resize(30, 24); // track 10..20: ten pixels for the range 0..4
     tracker.SetMaximum(4);

@@ -1,7 +1,9 @@
 #include "image_button.h"
 #include "widget_test_support.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QEnterEvent>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -81,6 +83,24 @@ TEST_F(ImageButton, ShowsTheDownPictureWhileHeldAndClicksOnlyWhenReleasedOverIt)
     EXPECT_EQ(WorkPixel(a, 10, 10), kBase); // no over picture: the base shows
     EXPECT_EQ(clicks.count(), 1);
     EXPECT_TRUE(a.hasFocus());
+}
+
+TEST_F(ImageButton, OverPictureShowsWhileTheMouseIsInside) {
+    const QRgb over = qRgb(0, 90, 200);
+    a.SetOverBit(Face(over));
+    QSignalSpy enters(&a, &TImageButton::OnMouseEnter);
+    QSignalSpy leaves(&a, &TImageButton::OnMouseLeave);
+    QEnterEvent enter(QPointF(10, 10), QPointF(20, 20), a.mapToGlobal(QPointF(10, 10)));
+    QApplication::sendEvent(&a, &enter);
+    EXPECT_TRUE(a.MouseInside());
+    EXPECT_EQ(a.DrawState(), TImageButton::dsOver);
+    EXPECT_EQ(WorkPixel(a, 10, 10), over);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&a, &leave);
+    EXPECT_EQ(a.DrawState(), TImageButton::dsNone);
+    EXPECT_EQ(WorkPixel(a, 10, 10), kBase);
+    EXPECT_EQ(enters.count(), 1);
+    EXPECT_EQ(leaves.count(), 1);
 }
 
 TEST_F(ImageButton, GroupWithoutAllowAllUpKeepsExactlyOneDown) {
