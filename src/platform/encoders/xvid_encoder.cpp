@@ -86,8 +86,9 @@ public:
         create.fincr = setup.frameRate.den;
         create.num_plugins = static_cast<int>(m_plugins.size());
         create.plugins = m_plugins.data();
-        // Motion estimation spreads over both cores; the bitstream does not change with it.
-        create.num_threads = 2;
+        // No threads of its own: the render already decodes on other threads while this one
+        // encodes, and XviD's threads mostly spin on a two-core machine.
+        create.num_threads = 0;
         create.max_bframes = p.DWord("use_bvop") != 0 ? Clamp(p.Int("max_bframes"), 0, 4) : 0;
         create.bquant_ratio = Clamp(p.Int("bquant_ratio"), 0, 1000);
         create.bquant_offset = Clamp(p.Int("bquant_offset"), -1000, 1000);

@@ -123,6 +123,11 @@ ResultCode FrameDecoder::Next(AVFrame* frame, std::string& error) {
             return result::Fail;
         }
         if (m_packet->stream_index == m_input.streamIndex) {
+            if (m_wanted) {
+                bool wanted =
+                    m_packet->pts == AV_NOPTS_VALUE || m_wanted(m_input.SecondsOf(m_packet->pts));
+                m_input.decoder->skip_frame = wanted ? AVDISCARD_DEFAULT : AVDISCARD_NONREF;
+            }
             rc = avcodec_send_packet(m_input.decoder.get(), m_packet.get());
             if (rc < 0 && rc != AVERROR(EAGAIN) && ++m_failures > kMaxDecodeFailures) {
                 av_packet_unref(m_packet.get());

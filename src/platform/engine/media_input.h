@@ -7,6 +7,7 @@
 #include "result_code.h"
 
 #include <atomic>
+#include <functional>
 #include <string>
 
 struct MediaInput {
@@ -34,9 +35,14 @@ public:
     explicit FrameDecoder(MediaInput& input) : m_input(input) {}
     ResultCode Next(AVFrame* frame, std::string& error);
 
+    // When set, a packet whose picture is not wanted (by its time in seconds) is decoded only
+    // if other pictures refer to it: the decoder skips it when nothing depends on it.
+    void SetWanted(std::function<bool(double seconds)> wanted) { m_wanted = std::move(wanted); }
+
 private:
     MediaInput& m_input;
     av::Packet m_packet = av::MakePacket();
     bool m_flushed = false;
     int m_failures = 0;
+    std::function<bool(double)> m_wanted;
 };

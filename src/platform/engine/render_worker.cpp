@@ -251,6 +251,8 @@ ResultCode Render::MakePicture(std::int64_t k, av::Frame& out, std::string& erro
         if (result::Failed(rc)) {
             return rc;
         }
+        double first = clip->MediaTimeAt(t);
+        fresh->SetRequestGrid(first, clip->MediaTimeAt(t + m_stepSeconds) - first);
         m_videoReaders[index] = std::move(fresh);
     }
     VideoClipReader& r = *m_videoReaders[index];

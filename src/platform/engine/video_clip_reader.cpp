@@ -1,5 +1,8 @@
 #include "video_clip_reader.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 // Timestamps are rounded by containers (milliseconds in many); a frame counts as started when
 // its time is within this margin.
@@ -20,6 +23,18 @@ ResultCode VideoClipReader::Open(const std::string& path, double mediaStart,
     m_input.SeekBefore(mediaStart);
     m_decoder = std::make_unique<FrameDecoder>(m_input);
     return result::Ok;
+}
+
+void VideoClipReader::SetRequestGrid(double first, double step) {
+    if (step <= m_frameDuration * 1.01) {
+        return; // every picture is shown
+    }
+    double duration = m_frameDuration;
+    m_decoder->SetWanted([first, step, duration](double t) {
+        // Wanted when some request falls inside the picture's own time [t, t + duration).
+        double k = std::ceil((t - kTimeSlack - first) / step);
+        return first + std::max(0.0, k) * step < t + duration - kTimeSlack;
+    });
 }
 
 AVRational VideoClipReader::SampleAspect() const {

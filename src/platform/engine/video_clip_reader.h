@@ -10,6 +10,9 @@ class VideoClipReader {
 public:
     ResultCode Open(const std::string& path, double mediaStart, const std::atomic<bool>* stop,
                     std::string& error);
+    // The media times that will be asked for: first, first + step, ... Pictures between them
+    // that nothing refers to are then not decoded at all (a halved frame rate needs only half).
+    void SetRequestGrid(double first, double step);
     // The frame shown at mediaTime (times must not go backwards); null past the end of the
     // stream. Valid until the next call.
     ResultCode FrameAt(double mediaTime, const AVFrame** frame, std::string& error);
