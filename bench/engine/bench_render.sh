@@ -23,26 +23,39 @@ mkdir -p "$XDG_CONFIG_HOME/PortavidConverter"
 printf 'Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\GNU\\XviD]\n"bitrate"=dword:%08x\n\n' 400 \
     > "$XDG_CONFIG_HOME/PortavidConverter/registry.reg"
 
-measure() { # label, command...: prints "seconds peak_kB"
+measure() { # label, command...: prints "wall_s cpu_s peak_kB"
     local label=$1; shift
-    /usr/bin/time -f "%e %M" -o "$WORK/time.txt" "$@" > "$WORK/$label.log" 2>&1
-    cat "$WORK/time.txt"
+    /usr/bin/time -f "%e %U %S %M" -o "$WORK/time.txt" "$@" > "$WORK/$label.log" 2>&1
+    awk '{printf "%s %.2f %s\n", $1, $2 + $3, $4}' "$WORK/time.txt"
 }
-
-read -r OURS_S OURS_KB < <(measure ours "$RENDER" "$SRC" "$WORK/ours.avi" --start 0 --stop 120 \
-    --size 320x240 --keep-aspect --threshold 18 --rate 32000 --channels 1)
-read -r FF_S FF_KB < <(measure ffmpeg ffmpeg -nostdin -v error -y -ss 0 -to 120 -i "$SRC" \
-    -vf "fps=12.5,scale=320:240:force_original_aspect_ratio=decrease,pad=320:240:-1:-1" \
-    -c:v libxvid -b:v 400k -c:a pcm_s16le -ar 32000 -ac 1 "$WORK/ffmpeg.avi")
-read -r SHORT_S SHORT_KB < <(measure short "$RENDER" "$SRC" "$WORK/short.avi" --start 0 --stop 30 \
-    --size 320x240 --keep-aspect --threshold 18 --rate 32000 --channels 1)
+OURS=("$RENDER" "$SRC" "$WORK/ours.avi" --start 0 --stop 120 --size 320x240 --keep-aspect
+      --threshold 18 --rate 32000 --channels 1)
+FFMPEG=(ffmpeg -nostdin -v error -y -ss 0 -to 120 -i "$SRC"
+        -vf "fps=12.5,scale=320:240:force_original_aspect_ratio=decrease,pad=320:240:-1:-1"
+        -c:v libxvid -b:v 400k -c:a pcm_s16le -ar 32000 -ac 1 "$WORK/ffmpeg.avi")
+# Alternate the two, several rounds, and keep each one's best: other work on the machine only
+# ever slows a run down.
+ROUNDS=${ROUNDS:-3}
+best() { sort -n | head -1; }
+: > "$WORK/ours.txt"; : > "$WORK/ffmpeg.txt"
+for _ in $(seq "$ROUNDS"); do
+    measure ours "${OURS[@]}" >> "$WORK/ours.txt"
+    measure ffmpeg "${FFMPEG[@]}" >> "$WORK/ffmpeg.txt"
+done
+read -r OURS_S OURS_CPU OURS_KB < <(best < "$WORK/ours.txt")
+read -r FF_S FF_CPU FF_KB < <(best < "$WORK/ffmpeg.txt")
+read -r SHORT_S SHORT_CPU SHORT_KB < <(measure short "$RENDER" "$SRC" "$WORK/short.avi" --start 0 \
+    --stop 30 --size 320x240 --keep-aspect --threshold 18 --rate 32000 --channels 1)
+echo "load before/after: $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "all runs (wall cpu kB): ours $(tr '\n' ';' < "$WORK/ours.txt") ffmpeg $(tr '\n' ';' < "$WORK/ffmpeg.txt")"
 
 video_bytes() {
     ffprobe -v error -select_streams v:0 -show_entries packet=size -of csv=p=0 "$1" |
         awk '{s+=$1} END {print s}'
 }
-echo "render 120 s:   ours ${OURS_S} s, ${OURS_KB} kB peak; ffmpeg ${FF_S} s, ${FF_KB} kB peak"
-echo "ratio ours/ffmpeg: $(echo "scale=3; $OURS_S / $FF_S" | bc)"
+echo "render 120 s:   ours ${OURS_S} s (cpu ${OURS_CPU} s), ${OURS_KB} kB peak;" \
+     "ffmpeg ${FF_S} s (cpu ${FF_CPU} s), ${FF_KB} kB peak"
+echo "ratio ours/ffmpeg (best wall): $(echo "scale=3; $OURS_S / $FF_S" | bc)"
 echo "render 30 s:    ours ${SHORT_S} s, ${SHORT_KB} kB peak (memory flat: compare with 120 s)"
 echo "video bytes:    ours $(video_bytes "$WORK/ours.avi"), ffmpeg $(video_bytes "$WORK/ffmpeg.avi"), target $((400000 * 120 / 8))"
 ffprobe -v error -show_entries stream=codec_tag_string,width,height,r_frame_rate,sample_rate,channels \
