@@ -110,6 +110,8 @@ bool CAviFile::Open() {
     if (!ExpectChunk(IdRiff) || !ReadBytes(&type, 4) || type != IdAvi) {
         return false;
     }
+    const std::int64_t riffEnd =
+        m_pos - 4 + static_cast<std::int64_t>(RoundUpToEven(m_current.size));
     if (!ExpectChunk(IdList) || !ReadBytes(&type, 4) || type != IdHdrl || m_pos <= 0) {
         return false;
     }
@@ -127,6 +129,7 @@ bool CAviFile::Open() {
     AudioChunkTable.clear();
     HasVideoChunkTable = HasAudioChunkTable = false;
     NumAudioChunks = 0;
+    HasExtendedRiffs = false;
     m_videoChunksRead = 0;
     m_lastVideoKey = true;
 
@@ -185,6 +188,11 @@ bool CAviFile::Open() {
     }
     MoviEndPos = MoviBegPos + static_cast<std::int64_t>(RoundUpToEven(movi.size));
     m_afterVideoChunkPos = m_afterAudioChunkPos = m_pos;
+
+    // An OpenDML file goes on in "AVIX" forms after the first; only the first is read here.
+    std::uint32_t next[3] = {};
+    HasExtendedRiffs = m_source->ReadAt(riffEnd, next, sizeof next) == sizeof next &&
+                       next[0] == IdRiff && next[2] == MakeFourCC("AVIX");
 
     const bool needIndex =
         (VideoStreamId >= 0 && !HasVideoChunkTable) || (AudioStreamId >= 0 && !HasAudioChunkTable);
@@ -427,7 +435,6 @@ bool CAviFile::EnsureBuffer(std::uint64_t size) {
 
 const std::uint8_t* CAviFile::ReadChunk(std::int64_t& cursor, std::int32_t streamId, bool video,
                                         std::uint32_t& size, FourCC& id) {
-    assert(MoviBegPos <= cursor && "MoviBegPos <= AfterChunkPos");
     if (streamId < 0 || cursor < MoviBegPos || !m_source) {
         return nullptr;
     }
@@ -458,6 +465,7 @@ const std::uint8_t* CAviFile::ReadChunk(std::int64_t& cursor, std::int32_t strea
 }
 
 const std::uint8_t* CAviFile::ReadVideoChunk(std::uint32_t& size, bool& compressed) {
+    assert(MoviBegPos <= m_afterVideoChunkPos && "MoviBegPos <= AfterVideoChunkPos");
     FourCC id = 0;
     const std::uint8_t* data = ReadChunk(m_afterVideoChunkPos, VideoStreamId, true, size, id);
     if (data == nullptr) {
@@ -479,6 +487,7 @@ const std::uint8_t* CAviFile::ReadVideoChunk(std::uint32_t& size, bool& compress
 }
 
 const std::uint8_t* CAviFile::ReadAudioChunk(std::uint32_t& size) {
+    assert(MoviBegPos <= m_afterAudioChunkPos && "MoviBegPos <= AfterAudioChunkPos");
     FourCC id = 0;
     return ReadChunk(m_afterAudioChunkPos, AudioStreamId, false, size, id);
 }

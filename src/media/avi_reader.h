@@ -58,6 +58,10 @@ public:
     std::vector<std::pair<std::uint32_t, std::uint32_t>> AudioChunkTable;
     bool HasAudioChunkTable = false;
 
+    // True when "AVIX" forms follow the first RIFF form: their chunks and indexes are not read,
+    // so the cursors and the index cover only the first part of such a file.
+    bool HasExtendedRiffs = false;
+
     // Total size of the underlying file (for callers that bound counts by it).
     std::int64_t FileSize() const;
 

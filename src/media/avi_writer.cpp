@@ -382,6 +382,11 @@ bool CAviWriter::Remux(bool Stereo, std::int32_t SampleRate, std::int32_t BitRat
     if (!m_encoder.Init(Stereo, SampleRate, BitRate) || !pAviFile->Open()) {
         return false;
     }
+    // The sound and pictures beyond the first RIFF form would be missing from the output: refuse
+    // rather than write a shortened file as if it were complete.
+    if (pAviFile->HasExtendedRiffs) {
+        return false;
+    }
     Session session(*pAviFile, m_encoder, m_output.Handle(), Stereo, SampleRate, BitRate);
     return session.PrepareHeader() && session.Run(pumpEvents) && session.WriteHeader();
 }

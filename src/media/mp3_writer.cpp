@@ -17,6 +17,11 @@ bool CMp3Writer::Convert(bool Stereo, std::int32_t SampleRate, std::int32_t BitR
     if (!m_encoder.Init(Stereo, SampleRate, BitRate) || !pAviFile->Open()) {
         return false;
     }
+    // The sound and pictures beyond the first RIFF form would be missing from the output: refuse
+    // rather than write a shortened file as if it were complete.
+    if (pAviFile->HasExtendedRiffs) {
+        return false;
+    }
     std::unique_ptr<CBuffFile> out =
         CBuffFile::NewBuffFile(m_output.Handle(), BuffFileWrite, OutputBufferSize);
     if (!out) {

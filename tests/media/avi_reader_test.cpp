@@ -473,6 +473,19 @@ TEST(AviReader, UnknownIndexTypeLeavesTheStreamWithoutTable) {
     EXPECT_FALSE(f->HasVideoChunkTable);
 }
 
+TEST(AviReader, NoticesOpenDmlFormsAfterTheFirst) {
+    std::vector<std::uint8_t> b = Build(Layout{}).bytes;
+    auto plain = OpenBytes(b);
+    ASSERT_TRUE(plain->Open());
+    EXPECT_FALSE(plain->HasExtendedRiffs);
+    RiffWriter avix;
+    avix.Begin("RIFF", "AVIX").Begin("LIST", "movi").Chunk("00dc", "more").End().End();
+    b.insert(b.end(), avix.Bytes().begin(), avix.Bytes().end());
+    auto extended = OpenBytes(b);
+    ASSERT_TRUE(extended->Open());
+    EXPECT_TRUE(extended->HasExtendedRiffs);
+}
+
 TEST(AviReader, MissingFileFailsOpen) {
     CAviFile f("/nonexistent/folder/file.avi");
     EXPECT_FALSE(f.Open());

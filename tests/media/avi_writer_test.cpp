@@ -357,7 +357,7 @@ TEST_F(AviWriterTest, CancelStopsAtAProgressStepAndLeavesTheHeaderZero) {
 
 TEST_F(AviWriterTest, RefusesWhatItCannotRemux) {
     // Output that cannot be created; a source that is no AVI; one without video; an index that
-    // counts audio chunks the movi data does not hold.
+    // counts audio chunks the movi data does not hold; an OpenDML file of several RIFF forms.
     pvtest::WriteFileBytes(Src(), BuildIntermediate(Example()));
     EXPECT_FALSE(Remux(Src(), dir.file("missing/out.avi"), false, 32000, 48));
     pvtest::WriteFileBytes(dir.file("text.avi"), "not an AVI at all");
@@ -372,6 +372,12 @@ TEST_F(AviWriterTest, RefusesWhatItCannotRemux) {
     HandBuilt extra = Example();
     extra.extraAudioEntries = 3;
     pvtest::WriteFileBytes(Src(), BuildIntermediate(extra));
+    EXPECT_FALSE(Remux(Src(), Out(), false, 32000, 48));
+
+    // An OpenDML file whose later forms would be left out.
+    HandBuilt avix = Example();
+    avix.avix = true;
+    pvtest::WriteFileBytes(Src(), BuildIntermediate(avix));
     EXPECT_FALSE(Remux(Src(), Out(), false, 32000, 48));
 }
 

@@ -111,11 +111,16 @@ TEST_F(Mp3WriterTest, StopsAtAProgressStepKeepingWhatWasWritten) {
     EXPECT_LT(partSize, fullSize / 2);
 }
 
-TEST_F(Mp3WriterTest, FailsOnMissingChunksMissingSourceOrUncreatableOutput) {
+TEST_F(Mp3WriterTest, FailsOnMissingChunksExtendedFilesMissingSourceOrUncreatableOutput) {
     HandBuilt s;
     s.videoSizes = {10};
     s.audioSizes.assign(5, 5000);
     s.extraAudioEntries = 2;
+    pvtest::WriteFileBytes(Src(), BuildIntermediate(s));
+    EXPECT_FALSE(Convert(false, 32000, 48));
+
+    s.extraAudioEntries = 0;
+    s.avix = true;
     pvtest::WriteFileBytes(Src(), BuildIntermediate(s));
     EXPECT_FALSE(Convert(false, 32000, 48));
 

@@ -71,6 +71,9 @@ std::string BuildIntermediate(const HandBuilt& s) {
     }
     w.Chunk("idx1", index.Bytes());
     w.End();
+    if (s.avix) {
+        w.Begin("RIFF", "AVIX").Begin("LIST", "movi").Chunk("00dc", "more").End().End();
+    }
     return w.Bytes();
 }
 

@@ -26,6 +26,7 @@ struct HandBuilt {
     int gop = 12;
     int extraAudioEntries = 0;
     bool withVideo = true;
+    bool avix = false; // an OpenDML "AVIX" form after the first
 };
 std::string BuildIntermediate(const HandBuilt& spec);
 
