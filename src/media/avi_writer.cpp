@@ -59,7 +59,8 @@ public:
     bool WriteHeader();
 
 private:
-    bool WriteChunk(FourCC id, const std::uint8_t* data, std::uint32_t size);
+    // data holds size bytes, or with padded size rounded up to even (the pad byte included).
+    bool WriteChunk(FourCC id, const std::uint8_t* data, std::uint32_t size, bool padded);
     bool CopyVideoChunk();
     bool EncodeAudioChunk(PcmBlock& block);
     bool WriteMp3Chunk();
@@ -122,14 +123,14 @@ bool CAviWriter::Session::PrepareHeader() {
     return true;
 }
 
-bool CAviWriter::Session::WriteChunk(FourCC id, const std::uint8_t* data, std::uint32_t size) {
+bool CAviWriter::Session::WriteChunk(FourCC id, const std::uint8_t* data, std::uint32_t size,
+                                     bool padded) {
     static const std::uint8_t Pad = 0;
     const std::uint32_t header[2] = {id, size};
     const std::uint64_t stored = RoundUpToEven(size);
-    if (m_out->Write(header, 8) != 8 ||
-        (size > 0 &&
-         m_out->Write(data, static_cast<std::int32_t>(size)) != static_cast<std::int32_t>(size)) ||
-        (stored > size && m_out->Write(&Pad, 1) != 1)) {
+    const auto body = static_cast<std::int32_t>(padded ? stored : size);
+    if (m_out->Write(header, 8) != 8 || (body > 0 && m_out->Write(data, body) != body) ||
+        (!padded && stored > size && m_out->Write(&Pad, 1) != 1)) {
         return false;
     }
     WrittenSize += 8 + stored;
@@ -141,12 +142,12 @@ bool CAviWriter::Session::CopyVideoChunk() {
     std::uint32_t size = 0;
     bool compressed = false;
     const std::uint8_t* data = m_avi.ReadVideoChunk(size, compressed);
-    if (data == nullptr || size > INT32_MAX) {
+    if (data == nullptr || size >= INT32_MAX) {
         return false;
     }
     const std::uint32_t offset = static_cast<std::uint32_t>(WrittenSize + 8);
     // The source's pad byte is copied with the data.
-    if (!WriteChunk(compressed ? IdVideoCompressed : IdVideoUncompressed, data, size)) {
+    if (!WriteChunk(compressed ? IdVideoCompressed : IdVideoUncompressed, data, size, true)) {
         return false;
     }
     // OpenDML marks a frame that is not a key frame by bit 31 of its size; the source's own
@@ -179,7 +180,7 @@ bool CAviWriter::Session::WriteMp3Chunk() {
     }
     const auto size = static_cast<std::uint32_t>(Mp3Stage.size());
     const std::uint32_t offset = static_cast<std::uint32_t>(WrittenSize + 8);
-    if (!WriteChunk(IdAudio, Mp3Stage.data(), size)) {
+    if (!WriteChunk(IdAudio, Mp3Stage.data(), size, false)) {
         return false;
     }
     const std::uint32_t entry[2] = {offset, size};
@@ -290,7 +291,7 @@ bool CAviWriter::Session::WriteLegacyIndex() {
     }
     return WriteChunk(MakeFourCC("idx1"),
                       reinterpret_cast<const std::uint8_t*>(m_legacyIndex.data()),
-                      static_cast<std::uint32_t>(bytes));
+                      static_cast<std::uint32_t>(bytes), false);
 }
 
 bool CAviWriter::Session::WriteHeader() {
