@@ -18,7 +18,7 @@ namespace {
 class DivxEncoder : public VideoEncoder {
 public:
     explicit DivxEncoder(const registry::RegistryStore& store)
-        : m_profile(store, "\\Software\\DivXNetworks\\DivX4Windows") {}
+        : m_profile(store, EncoderKind::DivxCompatible) {}
 
     ResultCode Open(const EncoderSetup& setup, std::string& error) override {
         const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_MPEG4);

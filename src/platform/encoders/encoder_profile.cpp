@@ -77,9 +77,10 @@ bool Lookup(const Default (&table)[N], const std::string& name, std::uint32_t& o
 
 } // namespace
 
-EncoderProfile::EncoderProfile(const registry::RegistryStore& store, const std::string& keyPath)
-    : m_keyPath(keyPath) {
-    store.OpenKey(keyPath, registry::Access::ReadOnly, false, m_key);
+EncoderProfile::EncoderProfile(const registry::RegistryStore& store, EncoderKind kind)
+    : m_kind(kind) {
+    store.OpenKey(VideoCompressor(kind, {}, Guid{}).RegistryKeyPath(), registry::Access::ReadOnly,
+                  false, m_key);
 }
 
 std::uint32_t EncoderProfile::DWord(const std::string& name) const {
@@ -87,9 +88,8 @@ std::uint32_t EncoderProfile::DWord(const std::string& name) const {
     if (m_key && m_key->ReadDWord(name, value) == result::Ok) {
         return value;
     }
-    bool divx = m_keyPath.find("DivX") != std::string::npos;
     value = 0;
-    if (divx) {
+    if (m_kind == EncoderKind::DivxCompatible) {
         Lookup(kDivxDefaults, name, value);
     } else {
         Lookup(kXvidDefaults, name, value);

@@ -5,14 +5,15 @@
 // imports for that encoder, so a partial key still gives a complete configuration.
 
 #include "registry_store.h"
+#include "video_compressor.h"
 
 #include <cstdint>
 #include <string>
 
-// Reads 32-bit values of one encoder key; a missing key reads as all defaults.
+// Reads 32-bit values of an encoder's key; a missing key reads as all defaults.
 class EncoderProfile {
 public:
-    EncoderProfile(const registry::RegistryStore& store, const std::string& keyPath);
+    EncoderProfile(const registry::RegistryStore& store, EncoderKind kind);
 
     // The stored value, or the built-in profile's value for that name (0 for unknown names).
     std::uint32_t DWord(const std::string& name) const;
@@ -21,6 +22,6 @@ public:
     }
 
 private:
-    std::string m_keyPath;
+    EncoderKind m_kind;
     std::unique_ptr<registry::RegistryKey> m_key;
 };

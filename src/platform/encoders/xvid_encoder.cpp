@@ -58,7 +58,7 @@ int Clamp(int v, int lo, int hi) {
 class XvidEncoder : public VideoEncoder {
 public:
     explicit XvidEncoder(const registry::RegistryStore& store)
-        : m_profile(store, "\\Software\\GNU\\XviD") {}
+        : m_profile(store, EncoderKind::Xvid) {}
 
     ResultCode Open(const EncoderSetup& setup, std::string& error) override {
         InitXvidOnce();

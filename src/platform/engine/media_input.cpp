@@ -1,6 +1,8 @@
 #include "media_input.h"
 
+#include <algorithm>
 #include <mutex>
+#include <string>
 #include <thread>
 
 namespace {
@@ -24,9 +26,15 @@ void MediaInput::SeekBefore(double mediaTime) {
     if (mediaTime < 0.5) {
         return;
     }
-    // Aim a little early: some demuxers land on the first key frame after their target.
-    std::int64_t target =
-        static_cast<std::int64_t>((originSeconds + mediaTime - 0.1) * AV_TIME_BASE);
+    // Aim a little early: some demuxers land on the first key frame after their target. MPEG
+    // program and transport streams have no index and land on any picture, so go back further
+    // than a DVD's group of pictures lasts: decoding resumes clean at the next key frame before
+    // the cut.
+    std::string name = format->iformat->name;
+    bool unindexed = name.rfind("mpeg", 0) == 0 || name == "vob";
+    double margin = unindexed ? 1.5 : 0.1;
+    std::int64_t target = static_cast<std::int64_t>(
+        (originSeconds + std::max(0.0, mediaTime - margin)) * AV_TIME_BASE);
     if (avformat_seek_file(format.get(), -1, INT64_MIN, target, target, 0) < 0) {
         avformat_seek_file(format.get(), -1, INT64_MIN, target, target, AVSEEK_FLAG_ANY);
     }

@@ -158,27 +158,33 @@ TEST(RenderStretch, KeepAspectGivesBarsAndStretchFillsTheFrame) {
 }
 
 // The cut lands on the asked-for frame even in the middle of a group of pictures: the source's
-// luma rises by 2 per frame and has a single key frame.
+// luma rises by 2 per frame. H.264 in MP4 has a single key frame (seeking uses the index);
+// MPEG-2 in a program stream has no index, so seeking lands on any picture.
 TEST(RenderCut, StartsAtTheExactFrameInsideAGop) {
-    std::string src = Scratch().file("ramp.mp4");
-    ASSERT_TRUE(pvtest::Ffmpeg(
-        "-f lavfi -i \"color=c=black:s=160x120:r=25:d=4,geq=lum='16+N*2':cb=128:cr=128\" "
-        "-c:v libx264 -g 250 -bf 2 -crf 8 -pix_fmt yuv420p " +
-        src));
-    PartSpec spec;
-    spec.source = src;
-    spec.start = 2.0; // frame 50
-    spec.stop = 3.0;
-    spec.width = 160;
-    spec.height = 120;
-    spec.threshold = 30;
-    std::string out = Scratch().file("cut.avi");
-    RenderOutcome r = RenderPart(spec, out);
-    ASSERT_EQ(r.eventCode, EC_COMPLETE) << r.error;
-    auto frames = DecodeLuma(out);
-    ASSERT_GE(frames.size(), 20u);
-    EXPECT_NEAR(frames[0].second, 16 + 50 * 2, 3);
-    EXPECT_NEAR(frames[10].second, 16 + 60 * 2, 3);
+    const std::pair<const char*, const char*> sources[] = {
+        {"ramp.mp4", "-c:v libx264 -g 250 -bf 2 -crf 8 -pix_fmt yuv420p"},
+        {"ramp.mpg", "-c:v mpeg2video -g 15 -bf 2 -q:v 2 -f vob"},
+    };
+    for (const auto& [name, codec] : sources) {
+        std::string src = Scratch().file(name);
+        ASSERT_TRUE(pvtest::Ffmpeg(
+            "-f lavfi -i \"color=c=black:s=160x120:r=25:d=4,geq=lum='16+N*2':cb=128:cr=128\" " +
+            std::string(codec) + " " + src));
+        PartSpec spec;
+        spec.source = src;
+        spec.start = 2.0; // frame 50
+        spec.stop = 3.0;
+        spec.width = 160;
+        spec.height = 120;
+        spec.threshold = 30;
+        std::string out = Scratch().file(std::string("cut_") + name + ".avi");
+        RenderOutcome r = RenderPart(spec, out);
+        ASSERT_EQ(r.eventCode, EC_COMPLETE) << r.error;
+        auto frames = DecodeLuma(out);
+        ASSERT_GE(frames.size(), 20u);
+        EXPECT_NEAR(frames[0].second, 16 + 50 * 2, 3) << name;
+        EXPECT_NEAR(frames[10].second, 16 + 60 * 2, 3) << name;
+    }
 }
 
 TEST(RenderSound, SixChannelsMixDownAndAVideoWithoutSoundGivesSilence) {
