@@ -11,9 +11,13 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <filesystem>
 #include <memory>
 #include <system_error>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -49,15 +53,41 @@ bool ProfilePresent(const registry::RegistryStore& store, const EncoderProfile& 
                        [&](const char* name) { return key->HasValue(name); });
 }
 
+// Closes a file descriptor, which also releases a lock held on it.
+struct DescriptorCloser {
+    void operator()(const int* fd) const {
+        ::close(*fd);
+        delete fd;
+    }
+};
+using Descriptor = std::unique_ptr<int, DescriptorCloser>;
+
 // The registry editor's silent import, done in-process: the template goes through a file in the
-// program's folder, which exists only while the import runs. Its outcome is not examined; a
-// failed import leaves the profile absent and the next call tries again.
+// program's folder, which exists only while the import runs. Converters running side by side
+// take the file in turn (a lock on it, and a fresh file when the previous holder removed the
+// one they waited for). The outcome is not examined; a failed import leaves the profile absent
+// and the next call tries again.
 void ImportProfile(const registry::RegistryStore& store, const EncoderProfile& profile) {
     const std::string path = AppDir + "temp.reg";
-    WriteRegFile(path, profile.templateLines());
-    registry::ImportRegFile(store, path);
-    std::error_code ignored;
-    std::filesystem::remove(path, ignored);
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        if (fd < 0) {
+            return;
+        }
+        const Descriptor file(new int(fd));
+        struct stat held {}, named {};
+        if (::flock(fd, LOCK_EX) != 0) {
+            return;
+        }
+        if (::fstat(fd, &held) != 0 || ::stat(path.c_str(), &named) != 0 ||
+            held.st_ino != named.st_ino || held.st_dev != named.st_dev) {
+            continue;
+        }
+        WriteRegFile(path, profile.templateLines());
+        registry::ImportRegFile(store, path);
+        ::unlink(path.c_str());
+        return;
+    }
 }
 
 void WriteDWord(registry::RegistryKey& key, const std::string& name, std::uint32_t value) {

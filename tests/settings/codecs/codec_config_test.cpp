@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -121,6 +122,23 @@ TEST_F(CodecConfigTest, UnwritableStoreShowsTheErrorBoxAndReturns) {
     EXPECT_NO_THROW(ApplyEncoderSettings(600, false));
     EXPECT_EQ(errorBoxes,
               std::vector<std::string>{"Can't set video codec properties (no permissions?)"});
+    EXPECT_FALSE(std::filesystem::exists(AppDir + "temp.reg"));
+}
+
+TEST_F(CodecConfigTest, ImportsSideBySideEachGetTheirWholeProfile) {
+    std::vector<std::thread> converters;
+    for (int i = 0; i < 6; ++i) {
+        converters.emplace_back([i] { ApplyEncoderSettings(0, true, {i % 2 == 1, 300}); });
+    }
+    for (auto& t : converters) {
+        t.join();
+    }
+    for (const auto& [path, count] : {std::pair{XvidKey, 82u}, std::pair{DivxKey, 68u}}) {
+        std::vector<registry::Value> values;
+        ASSERT_TRUE(Key(path));
+        Key(path)->ReadAll(values);
+        EXPECT_EQ(values.size(), count) << path;
+    }
     EXPECT_FALSE(std::filesystem::exists(AppDir + "temp.reg"));
 }
 

@@ -1,0 +1,337 @@
+// One conversion part at a time on generated clips and real samples, with a fake window: the
+// frame-rate rule and the sound offset, screen sizes and picture fitting, the status texts,
+// Cancel during the render and during the post-processing, a missing encoder and a missing MP3
+// module. Every output is read back by independent readers.
+
+#include "conversion_run.h"
+#include "convert_part.h"
+#include "main_state.h"
+#include "media_detector.h"
+#include "mp3_enc.h"
+#include "output_checks.h"
+#include "plan.h"
+#include "settings.h"
+#include "source_probe.h"
+#include "test_support.h"
+#include "video_compressor.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+
+namespace fs = std::filesystem;
+using namespace pvtest;
+
+namespace {
+
+struct FakeHost : RunHost {
+    std::vector<std::string> statusTexts;
+    int codecNotFound = 0;
+    bool keepAspect = true;
+    bool timer = false;
+    std::string output;
+    std::function<void(MainState&)> onEvents; // runs whenever the part pumps events
+    MainState* state = nullptr;
+    std::vector<double> renderShares;
+
+    void SetStatusText(const std::string& t) override { statusTexts.push_back(t); }
+    void SetEncTimerEnabled(bool e) override { timer = e; }
+    void ProcessEvents() override {
+        if (state->ConversionState == 1) {
+            renderShares.push_back(state->RenderShare);
+        }
+        if (onEvents) {
+            onEvents(*state);
+        }
+    }
+    void ShowCodecNotFound() override { ++codecNotFound; }
+    bool KeepAspectRatio() const override { return keepAspect; }
+    bool ConversionKindsEnabled() const override { return true; }
+    bool VideoModeChosen() const override { return true; }
+    std::optional<std::string> AskVideoOutputName() override { return output; }
+    std::optional<std::string> AskAudioOutputName() override { return output; }
+    void ShowMessage(const std::string&) override {}
+    void StopPreviewGraph() override {}
+    void LockControls() override {}
+    void UnlockControls() override {}
+    void ShowTrackSelection() override {}
+    void ClearTimePanels() override {}
+    bool EncTimerEnabled() const override { return timer; }
+    void ShowProgressDisplay(const ProgressDisplay&) override {}
+    void Terminate() override {}
+};
+
+class PipelinesTest : public ::testing::Test {
+protected:
+    PipelinesTest() {
+        ::setenv("XDG_CONFIG_HOME", dir.path().c_str(), 1);
+        fs::create_directory(dir.path() / "app");
+        fs::create_symlink(BinDir() / "lame_enc.so", dir.path() / "app" / "lame_enc.so");
+        AppDir = (dir.path() / "app").string() + "/";
+        ScreenSize = 0;
+        MaxFileSize = 250;
+        Codec = 0;
+        VideoBitRate = 400;
+        ReduceFramesThreshold = 18;
+        Stereo = false;
+        Quality = 1;
+        DeriveAudioFormat();
+        state.TempAviFileName = dir.file("zelk4444.avi");
+        host.state = &state;
+    }
+    ~PipelinesTest() override { ::unsetenv("XDG_CONFIG_HOME"); }
+
+    void Open(const std::string& source) {
+        const FrameSize frame = OutputFrameSizeOf(ScreenSize);
+        state.OutputWidth = frame.Width;
+        state.OutputHeight = frame.Height;
+        state.SourceFileName = source;
+        state.SelectionStart = state.SelectionEnd = 0;
+        ProbeSource(state, *CreateMediaDetector(), source);
+        // As the run does before its first part.
+        CompleteSelectionForRun(state);
+        state.ConversionState = 0;
+        state.CurrentPart = 1;
+        host.statusTexts.clear();
+    }
+    void Video(const std::string& output) {
+        ConvertVideoPart(state, host, state.SourceFileName, output);
+    }
+    void Audio(const std::string& output) {
+        ConvertAudioPart(state, host, state.SourceFileName, output);
+    }
+    void ExpectNoIntermediate() {
+        EXPECT_FALSE(fs::exists(state.TempAviFileName));
+        EXPECT_EQ(state.RenderSeeking, nullptr);
+        EXPECT_FALSE(host.timer);
+    }
+
+    TempDir dir;
+    MainState state;
+    FakeHost host;
+};
+
+TEST_F(PipelinesTest, FrameRateAboveTheThresholdIsHalvedAndTheSoundStartsLater) {
+    struct Case {
+        double fps;
+        double outputFps;
+        double silence;
+    } cases[] = {{25, 12.5, 0.3}, {15, 15, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fps);
+        const std::string source = dir.file("src" + std::to_string(int(c.fps)) + ".avi");
+        ASSERT_TRUE(MakeClip(source, {.seconds = 2, .fps = c.fps}));
+        Open(source);
+        const std::string out = dir.file("out" + std::to_string(int(c.fps)) + ".avi");
+        Video(out);
+        EXPECT_EQ(state.ConversionState, 3);
+        EXPECT_EQ(host.statusTexts, (std::vector<std::string>{"Processing...", "Complete"}));
+        ExpectNoIntermediate();
+        const auto streams = ProbeStreams(out);
+        ASSERT_EQ(streams.size(), 2u);
+        EXPECT_EQ(streams[0].codecName, "mpeg4");
+        EXPECT_EQ(streams[0].codecTag, "XVID");
+        EXPECT_EQ(streams[0].width, 208);
+        EXPECT_EQ(streams[0].height, 176);
+        EXPECT_NEAR(streams[0].frameRate, c.outputFps, 0.01);
+        EXPECT_EQ(streams[1].codecName, "mp3");
+        EXPECT_EQ(streams[1].channels, 1);
+        EXPECT_EQ(streams[1].sampleRate, 32000);
+        EXPECT_NEAR(LeadingSilence(out), c.silence, 0.1);
+        ExpectReadableByEveryone(out);
+    }
+    EXPECT_EQ(host.renderShares.front(), 0.9);
+}
+
+TEST_F(PipelinesTest, EveryScreenSizeAndBothPictureFittings) {
+    // A wide picture on a square screen: kept proportions leave black bars above and below.
+    const std::string source = dir.file("wide.avi");
+    ASSERT_TRUE(MakeClip(source, {.seconds = 1, .width = 320, .height = 180}));
+    const std::pair<int, int> sizes[] = {{208, 176}, {416, 352}, {320, 240}, {208, 208}};
+    for (int screen = 0; screen < 4; ++screen) {
+        for (bool keep : {true, false}) {
+            if (!keep && screen != 3) {
+                continue;
+            }
+            SCOPED_TRACE(std::to_string(screen) + (keep ? " keep" : " stretch"));
+            ScreenSize = static_cast<std::uint8_t>(screen);
+            host.keepAspect = keep;
+            Open(source);
+            const std::string out =
+                dir.file("screen" + std::to_string(screen) + (keep ? "k" : "s") + ".avi");
+            Video(out);
+            ASSERT_EQ(state.ConversionState, 3);
+            const auto streams = ProbeStreams(out);
+            ASSERT_FALSE(streams.empty());
+            EXPECT_EQ(streams[0].width, sizes[screen].first);
+            EXPECT_EQ(streams[0].height, sizes[screen].second);
+            if (screen == 3) {
+                // Mean brightness of the top eight rows of the first picture.
+                const CommandResult top = RunCommand(
+                    "ffmpeg -nostdin -v error -i " + Quote(out) +
+                    " -vf crop=iw:8:0:0,scale=1:1 -frames:v 1 -f rawvideo -pix_fmt gray -");
+                ASSERT_EQ(top.output.size(), 1u);
+                const int luma = static_cast<unsigned char>(top.output[0]);
+                if (keep) {
+                    EXPECT_LT(luma, 24) << "black bar expected";
+                } else {
+                    EXPECT_GT(luma, 40) << "picture expected";
+                }
+                ExpectReadableByEveryone(out);
+            }
+        }
+    }
+}
+
+TEST_F(PipelinesTest, VideoWithoutSound) {
+    const std::string source = dir.file("mute.avi");
+    ASSERT_TRUE(MakeClip(source, {.seconds = 1, .audio = false}));
+    Open(source);
+    EXPECT_EQ(state.SourceKind, 2);
+    const std::string out = dir.file("mute-out.avi");
+    Video(out);
+    EXPECT_EQ(state.ConversionState, 3);
+    ExpectNoIntermediate();
+    const auto streams = ProbeStreams(out);
+    ASSERT_GE(streams.size(), 1u);
+    EXPECT_EQ(streams[0].codecType, "video");
+    ExpectReadableByEveryone(out);
+}
+
+TEST_F(PipelinesTest, SoundToMp3FromSoundOnlyAndFromAVideo) {
+    // A mono sound file: mono MP3 whatever Stereo says.
+    Stereo = true;
+    Quality = 1;
+    DeriveAudioFormat();
+    Open(SharedMedia("house_lo.wav").string());
+    EXPECT_EQ(state.SourceKind, 1);
+    const std::string mono = dir.file("house.mp3");
+    Audio(mono);
+    EXPECT_EQ(state.ConversionState, 3);
+    ExpectNoIntermediate();
+    auto streams = ProbeStreams(mono);
+    ASSERT_EQ(streams.size(), 1u);
+    EXPECT_EQ(streams[0].codecName, "mp3");
+    EXPECT_EQ(streams[0].channels, 1);
+    EXPECT_EQ(streams[0].sampleRate, 32000);
+    EXPECT_EQ(streams[0].bitRate, 48000);
+    EXPECT_NEAR(ProbeDuration(mono), 7.1 - 0.1, 0.15) << "from 0.1 s to the end of the clip";
+    ExpectReadableByEveryone(mono);
+    EXPECT_EQ(host.renderShares.front(), 0.25);
+
+    // The stereo sound of a video.
+    host.renderShares.clear();
+    const std::string source = dir.file("stereo.avi");
+    ASSERT_TRUE(MakeClip(source, {.seconds = 2}));
+    Open(source);
+    const std::string stereo = dir.file("stereo.mp3");
+    Audio(stereo);
+    EXPECT_EQ(state.ConversionState, 3);
+    streams = ProbeStreams(stereo);
+    ASSERT_EQ(streams.size(), 1u);
+    EXPECT_EQ(streams[0].channels, 2);
+    EXPECT_EQ(streams[0].bitRate, 96000);
+    ExpectReadableByEveryone(stereo);
+    EXPECT_EQ(host.renderShares.front(), 0.15);
+}
+
+TEST_F(PipelinesTest, CancelDuringRenderOrPostProcessingLeavesNoFiles) {
+    const std::string source = dir.file("cancel.avi");
+    ASSERT_TRUE(MakeClip(source, {.seconds = 4}));
+    for (std::uint8_t phase : {1, 2}) {
+        for (bool video : {true, false}) {
+            SCOPED_TRACE(std::to_string(phase) + (video ? " video" : " audio"));
+            Open(source);
+            int seen = 0;
+            host.onEvents = [&](MainState& s) {
+                if (s.ConversionState == phase) {
+                    ++seen;
+                    s.ConversionState = 5; // what Cancel does
+                }
+            };
+            const std::string out = dir.file(video ? "c.avi" : "c.mp3");
+            video ? Video(out) : Audio(out);
+            host.onEvents = {};
+            EXPECT_EQ(seen, 1);
+            EXPECT_EQ(state.ConversionState, 5);
+            EXPECT_EQ(host.statusTexts.back(), "Aborted by user");
+            EXPECT_FALSE(fs::exists(out));
+            ExpectNoIntermediate();
+        }
+    }
+}
+
+TEST_F(PipelinesTest, WindowClosingKeepsTheStatusText) {
+    const std::string source = dir.file("close.avi");
+    ASSERT_TRUE(MakeClip(source, {.seconds = 1}));
+    Open(source);
+    host.onEvents = [](MainState& s) { s.ConversionState = 6; };
+    const std::string out = dir.file("close-out.avi");
+    Video(out);
+    EXPECT_EQ(state.ConversionState, 6);
+    EXPECT_EQ(host.statusTexts, std::vector<std::string>{"Processing..."});
+    EXPECT_FALSE(fs::exists(out));
+    ExpectNoIntermediate();
+}
+
+TEST_F(PipelinesTest, MissingEncoderFailsEveryPartOfASplitWithTheDialog) {
+    const std::string source = dir.file("split.avi");
+    ASSERT_TRUE(MakeClip(source, {.seconds = 3}));
+    Open(source);
+    state.PartCount = 3;
+    state.SelectionEnd = state.ClipDuration / 3;
+    ScopedCompressorList noEncoders({});
+    host.output = dir.file("x.avi");
+    ConversionRun run(
+        state, host,
+        [&](const std::string& s, const std::string& o) { ConvertVideoPart(state, host, s, o); },
+        {});
+    run.MenuConvertClick();
+    EXPECT_EQ(host.codecNotFound, 3);
+    EXPECT_EQ(host.statusTexts, std::vector<std::string>(3, "Can't found xvid codec"));
+    EXPECT_EQ(state.ConversionState, 4);
+    EXPECT_EQ(state.CurrentPart, 4);
+    for (const char* name : {"x.avi", "x_2.avi", "x_3.avi"}) {
+        EXPECT_FALSE(fs::exists(dir.file(name))) << name;
+    }
+    ExpectNoIntermediate();
+}
+
+TEST_F(PipelinesTest, MissingMp3ModuleFailsBeforeRendering) {
+    const std::string source = dir.file("lame.avi");
+    ASSERT_TRUE(MakeClip(source, {.seconds = 1}));
+    fs::remove(dir.path() / "app" / "lame_enc.so");
+    UnloadMp3Encoder();
+    for (bool video : {true, false}) {
+        Open(source);
+        const std::string out = dir.file(video ? "l.avi" : "l.mp3");
+        video ? Video(out) : Audio(out);
+        EXPECT_EQ(state.ConversionState, 4);
+        EXPECT_EQ(host.statusTexts, std::vector<std::string>{"Missing or wrong LAME_ENC.DLL"});
+        EXPECT_FALSE(fs::exists(out));
+        ExpectNoIntermediate();
+    }
+}
+
+TEST_F(PipelinesTest, UnreadableSourceLeavesNothingBehind) {
+    const std::string source = dir.file("garbage.avi");
+    WriteFileBytes(source, std::string(5000, 'x'));
+    state.SourceFileName = source;
+    state.SelectionEnd = 3;
+    state.SourceChannels = 2;
+    state.OutputWidth = 208;
+    state.OutputHeight = 176;
+    const std::string out = dir.file("g.avi");
+    try {
+        Video(out);
+        EXPECT_EQ(state.ConversionState, 4);
+    } catch (const std::exception& e) {
+        EXPECT_EQ(state.ConversionState, 0) << e.what();
+    }
+    EXPECT_FALSE(fs::exists(out));
+    ExpectNoIntermediate();
+}
+
+} // namespace

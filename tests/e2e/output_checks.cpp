@@ -1,0 +1,135 @@
+#include "output_checks.h"
+
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sstream>
+
+namespace pvtest {
+
+namespace {
+
+double ParseRate(const std::string& text) {
+    const auto slash = text.find('/');
+    if (slash == std::string::npos) {
+        return std::atof(text.c_str());
+    }
+    const double den = std::atof(text.c_str() + slash + 1);
+    return den == 0 ? 0 : std::atof(text.substr(0, slash).c_str()) / den;
+}
+
+} // namespace
+
+std::vector<StreamInfo> ProbeStreams(const std::string& path) {
+    const CommandResult r = RunCommand(
+        "ffprobe -v error -show_entries "
+        "stream=codec_type,codec_name,codec_tag_string,width,height,avg_frame_rate,channels,"
+        "sample_rate,bit_rate -of compact=p=0 " +
+        Quote(path));
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    std::vector<StreamInfo> streams;
+    std::istringstream lines(r.output);
+    std::string line;
+    while (std::getline(lines, line)) {
+        StreamInfo s;
+        std::istringstream fields(line);
+        std::string field;
+        while (std::getline(fields, field, '|')) {
+            const auto eq = field.find('=');
+            if (eq == std::string::npos) {
+                continue;
+            }
+            const std::string key = field.substr(0, eq), value = field.substr(eq + 1);
+            if (key == "codec_type") {
+                s.codecType = value;
+            } else if (key == "codec_name") {
+                s.codecName = value;
+            } else if (key == "codec_tag_string") {
+                s.codecTag = value;
+            } else if (key == "width") {
+                s.width = std::atoi(value.c_str());
+            } else if (key == "height") {
+                s.height = std::atoi(value.c_str());
+            } else if (key == "avg_frame_rate") {
+                s.frameRate = ParseRate(value);
+            } else if (key == "channels") {
+                s.channels = std::atoi(value.c_str());
+            } else if (key == "sample_rate") {
+                s.sampleRate = std::atoi(value.c_str());
+            } else if (key == "bit_rate") {
+                s.bitRate = std::atol(value.c_str());
+            }
+        }
+        if (!s.codecType.empty()) {
+            streams.push_back(s);
+        }
+    }
+    return streams;
+}
+
+double ProbeDuration(const std::string& path) {
+    const CommandResult r = RunCommand(
+        "ffprobe -v error -show_entries format=duration -of default=nw=1:nk=1 " + Quote(path));
+    return std::atof(r.output.c_str());
+}
+
+void ExpectReadableByEveryone(const std::string& path) {
+    const CommandResult ffmpeg =
+        RunCommand("ffmpeg -nostdin -v error -i " + Quote(path) + " -f null -");
+    EXPECT_EQ(ffmpeg.exitCode, 0) << path << ": " << ffmpeg.output;
+    EXPECT_EQ(ffmpeg.output, "") << path << ": ffmpeg reports errors";
+
+    const CommandResult gst =
+        RunCommand("gst-launch-1.0 -q playbin uri=" + Quote("file://" + path) +
+                   " video-sink='fakesink sync=false' audio-sink='fakesink sync=false'");
+    EXPECT_EQ(gst.exitCode, 0) << path << ": GStreamer: " << gst.output;
+    EXPECT_EQ(gst.output.find("ERROR"), std::string::npos) << path << ": " << gst.output;
+
+    const CommandResult mplayer = RunCommand("mplayer -nolirc -noconfig all -benchmark -vo null "
+                                             "-ao null " +
+                                             Quote(path) + " </dev/null");
+    EXPECT_NE(mplayer.output.find("Exiting... (End of file)"), std::string::npos)
+        << path << ": MPlayer: " << mplayer.output;
+}
+
+double LeadingSilence(const std::string& path) {
+    const CommandResult r = RunCommand("ffmpeg -nostdin -hide_banner -i " + Quote(path) +
+                                       " -map 0:a -af silencedetect=n=-40dB:d=0.05 -f null - 2>&1");
+    // A silence that starts at 0 and ends later is the leading silence.
+    const auto start = r.output.find("silence_start: 0");
+    if (start == std::string::npos) {
+        return 0;
+    }
+    const auto end = r.output.find("silence_end: ", start);
+    if (end == std::string::npos) {
+        return 0;
+    }
+    return std::atof(r.output.c_str() + end + 13);
+}
+
+bool MakeClip(const std::string& path, const ClipSpec& spec) {
+    std::ostringstream args;
+    args << "-f lavfi -i testsrc=size=" << spec.width << "x" << spec.height << ":rate=" << spec.fps
+         << ":duration=" << spec.seconds << " -f lavfi -i "
+         << "sine=frequency=440:sample_rate=44100:duration=" << spec.seconds;
+    if (!spec.video) {
+        args << " -vn";
+    } else {
+        args << " -c:v mpeg4 -q:v 4";
+    }
+    if (!spec.audio) {
+        args << " -an";
+    } else {
+        const bool pcm = spec.extension == "avi" || spec.extension == "wav";
+        args << " -ac " << spec.channels << " -c:a "
+             << (pcm                       ? "pcm_s16le"
+                 : spec.extension == "mp3" ? "libmp3lame"
+                                           : "mp2");
+    }
+    args << " " << Quote(path);
+    return Ffmpeg(args.str());
+}
+
+} // namespace pvtest

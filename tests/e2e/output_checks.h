@@ -1,0 +1,48 @@
+#pragma once
+
+// Checks of the files the converter writes, by independent readers: ffprobe for the streams,
+// ffmpeg, GStreamer and MPlayer decoding the whole file.
+
+#include <string>
+#include <vector>
+
+namespace pvtest {
+
+struct StreamInfo {
+    std::string codecType; // "video" or "audio"
+    std::string codecName;
+    std::string codecTag; // FourCC as ffprobe spells it
+    int width = 0;
+    int height = 0;
+    double frameRate = 0;
+    int channels = 0;
+    int sampleRate = 0;
+    long bitRate = 0;
+};
+
+std::vector<StreamInfo> ProbeStreams(const std::string& path);
+
+// Length of the container in seconds as ffprobe reports it.
+double ProbeDuration(const std::string& path);
+
+// Adds a test failure for every reader that cannot decode the file to its end without errors.
+void ExpectReadableByEveryone(const std::string& path);
+
+// Seconds of silence at the start of the file's sound (0 when it starts with sound).
+double LeadingSilence(const std::string& path);
+
+// A generated test clip: testsrc pictures and/or a sine tone, written by the ffmpeg command.
+struct ClipSpec {
+    double seconds = 2;
+    double fps = 25;
+    int width = 320;
+    int height = 240;
+    bool video = true;
+    bool audio = true;
+    int channels = 2;
+    std::string extension = "avi";
+};
+// Returns false (with a test failure) when ffmpeg could not make it.
+bool MakeClip(const std::string& path, const ClipSpec& spec);
+
+} // namespace pvtest
