@@ -38,7 +38,11 @@ bool LoadMp3Encoder() {
     if (g_binding.module) {
         return true;
     }
-    // The full path: a module elsewhere on the search path must never be picked up.
+    // The full path: a module elsewhere on the search path must never be picked up, so a bare
+    // or relative name (AppDir not yet known) loads nothing.
+    if (AppDir.empty() || AppDir.front() != '/') {
+        return false;
+    }
     const std::string path = AppDir + "lame_enc.so";
     Binding binding;
     binding.module.reset(dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL));

@@ -91,6 +91,11 @@ TEST_F(Mp3EncBinding, NeverUsesTheLibrarySearchPath) {
     const std::string saved = fs::current_path();
     fs::current_path(FakeDir("complete"));
     EXPECT_FALSE(LoadMp3Encoder());
+    // Before the program folder is known, or given as a relative name, nothing is looked up.
+    AppDir.clear();
+    EXPECT_FALSE(LoadMp3Encoder());
+    AppDir = "./";
+    EXPECT_FALSE(LoadMp3Encoder());
     fs::current_path(saved);
 }
 

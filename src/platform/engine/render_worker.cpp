@@ -127,6 +127,7 @@ private:
                          std::string& error);
     ResultCode WriteChunks(std::vector<EncodedChunk>& chunks, std::string& error);
     void Fail(ResultCode rc, const std::string& error);
+    bool OverBudget(std::int64_t framesSoFar) const;
     bool Stopping() const { return m_progress.stop.load() || m_cancel.load(); }
 
     const RenderPlan& m_plan;
@@ -145,6 +146,9 @@ private:
     std::unique_ptr<VideoEncoder> m_encoder;
     AviOutput m_output;
     std::int64_t m_chunksWritten = 0;
+    std::int64_t m_videoBytes = 0; // encoded picture data written so far
+    std::int64_t m_repeatedFrames = 0;
+    av::Frame m_lastFed; // the picture the encoder got last
     std::unique_ptr<PictureFitter> m_fitter;
     av::Frame m_lastPicture;
     std::map<int, std::unique_ptr<VideoClipReader>> m_videoReaders;
@@ -382,9 +386,18 @@ ResultCode Render::WriteChunks(std::vector<EncodedChunk>& chunks, std::string& e
             return rc;
         }
         ++m_chunksWritten;
+        m_videoBytes += static_cast<std::int64_t>(c.data.size());
     }
     chunks.clear();
     return result::Ok;
+}
+
+bool Render::OverBudget(std::int64_t framesSoFar) const {
+    // One second of the bit rate as slack, so that ordinary rate-control swings (a key frame, a
+    // scene change) never trigger it.
+    double bytesPerSecond = m_encoder->BitRate() / 8.0;
+    double allowed = bytesPerSecond * (framesSoFar * m_stepSeconds + 1.0);
+    return static_cast<double>(m_videoBytes) > allowed;
 }
 
 void Render::Consume() {
@@ -395,7 +408,19 @@ void Render::Consume() {
     while (!Stopping() && m_queue.Pop(step)) {
         ResultCode rc = result::Ok;
         if (step.picture) {
-            rc = m_encoder->Encode(*step.picture, chunks, error);
+            const AVFrame* picture = step.picture.get();
+            if (m_lastFed && OverBudget(frames)) {
+                // The encoder cannot get down to its bit rate (its coarsest quantiser is still
+                // too fine for the picture): give it the previous picture again, which costs
+                // next to nothing, until the file is back within its budget. Time is kept: the
+                // picture just moves less often.
+                picture = m_lastFed.get();
+                ++m_repeatedFrames;
+            } else {
+                m_lastFed = std::move(step.picture);
+                picture = m_lastFed.get();
+            }
+            rc = m_encoder->Encode(*picture, chunks, error);
             ++frames;
             if (result::Succeeded(rc)) {
                 rc = WriteChunks(chunks, error);

@@ -173,6 +173,7 @@ TEST(RenderProfile, EncodersFollowTheBitRateInTheirKeys) {
                                "-pix_fmt yuv420p " +
                                src));
     registry::RegistryStore store = registry::RegistryStore::CurrentUser();
+    long firstChunk = 0; // of the last render
     auto videoBytes = [&](bool divx, std::uint32_t value) {
         std::unique_ptr<registry::RegistryKey> key;
         EXPECT_EQ(
@@ -194,7 +195,9 @@ TEST(RenderProfile, EncodersFollowTheBitRateInTheirKeys) {
         long total = 0;
         std::istringstream in(probe.output);
         long size = 0;
+        firstChunk = 0;
         while (in >> size) {
+            firstChunk = firstChunk == 0 ? size : firstChunk;
             total += size;
         }
         return total;
@@ -205,6 +208,12 @@ TEST(RenderProfile, EncodersFollowTheBitRateInTheirKeys) {
         // 8 s at 150 and 600 kbit/s: 150000 and 600000 bytes.
         EXPECT_NEAR(low, 150000, 150000 * 0.35) << (divx ? "DivX" : "XviD");
         EXPECT_NEAR(high, 600000, 600000 * 0.2) << (divx ? "DivX" : "XviD");
+        // Below what the coarsest quantiser gives, the render still keeps the budget: 8 s at
+        // 15 kbit/s are 15000 bytes, plus a second's slack, plus what the first key frame (which
+        // nothing can make smaller) and a frame of encoder delay take beyond it.
+        long tiny = videoBytes(divx, divx ? 15000 : 15);
+        RecordProperty(divx ? "divx_15k_bytes" : "xvid_15k_bytes", static_cast<int>(tiny));
+        EXPECT_LT(tiny, 15000 + 1875 + 2 * firstChunk) << (divx ? "DivX" : "XviD");
     }
     store.DeleteKey("\\Software");
 }

@@ -187,7 +187,7 @@ TEST(RenderCut, StartsAtTheExactFrameInsideAGop) {
     }
 }
 
-TEST(RenderSound, SixChannelsMixDownAndAVideoWithoutSoundGivesSilence) {
+TEST(RenderSound, SixChannelsMixDownAndAVideoWithoutSoundGivesSilenceUpToItsEnd) {
     std::string six = Scratch().file("six.mkv");
     ASSERT_TRUE(pvtest::Ffmpeg("-f lavfi -i testsrc=s=160x120:r=25:d=2 -f lavfi -i "
                                "\"sine=f=440:r=48000:d=2,aformat=channel_layouts=5.1\" "
@@ -216,7 +216,7 @@ TEST(RenderSound, SixChannelsMixDownAndAVideoWithoutSoundGivesSilence) {
     ASSERT_TRUE(pvtest::Ffmpeg("-f lavfi -i testsrc=s=160x120:r=25:d=2 -pix_fmt yuv420p " + mute));
     PartSpec spec;
     spec.source = mute;
-    spec.stop = 2;
+    spec.stop = 5; // three seconds beyond the end: the part ends with the source
     spec.width = 160;
     spec.height = 120;
     spec.threshold = 30;
