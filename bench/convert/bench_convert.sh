@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Times a whole conversion with portavid-convert against one ffmpeg command making the same kind
-# of file: a 120 s clip (640x480, 25 fps, stereo sound) to XviD at 400 kbit/s in AVI, 320x240,
-# 12.5 fps, with MP3 at 48 kbit/s mono, 32 kHz. Prints each run and the ratio of the medians.
+# of file: the engine benchmark's 120 s clip (640x480, 25 fps H.264 with stereo AAC) to XviD at
+# 400 kbit/s in AVI, 320x240, 12.5 fps, with MP3 at 48 kbit/s mono, 32 kHz. The two alternate;
+# prints each run and the ratio of the medians.
 #
 #   bench/convert/bench_convert.sh [build-dir] [runs]
 #
@@ -19,11 +20,11 @@ trap 'rm -rf "$work"' EXIT
 export XDG_CONFIG_HOME="$work/config" TMPDIR="$work/tmp"
 mkdir -p "$TMPDIR"
 
-source="$work/clip120.avi"
-ffmpeg -nostdin -hide_banner -loglevel error -y \
-    -f lavfi -i "testsrc2=size=640x480:rate=25:duration=120" \
-    -f lavfi -i "sine=frequency=440:beep_factor=4:sample_rate=48000:duration=120" \
-    -ac 2 -c:v mpeg4 -q:v 3 -c:a mp2 -b:a 192k "$source"
+# The same clip as bench/engine/bench_render.sh.
+source="$work/src120.mp4"
+ffmpeg -nostdin -v error -y -f lavfi -i "testsrc2=s=640x480:r=25:d=120" \
+    -f lavfi -i "sine=f=440:r=48000:d=120" -c:v libx264 -preset veryfast -g 250 -bf 3 \
+    -pix_fmt yuv420p -c:a aac -b:a 128k -ac 2 "$source"
 
 seconds() { # runs a command, prints its wall time in seconds
     local start end
@@ -39,7 +40,8 @@ theirs=()
 for ((i = 1; i <= runs; i++)); do
     ours+=("$(seconds "$convert" --overwrite --screen 2 --bitrate 400 --quality 1 --codec xvid \
         "$source" "$work/ours.avi")")
-    theirs+=("$(seconds ffmpeg -nostdin -y -i "$source" -vf "scale=320:240,fps=12.5" \
+    theirs+=("$(seconds ffmpeg -nostdin -y -i "$source" \
+        -vf "fps=12.5,scale=320:240:force_original_aspect_ratio=decrease,pad=320:240:-1:-1" \
         -c:v libxvid -b:v 400k -c:a libmp3lame -b:a 48k -ac 1 -ar 32000 "$work/theirs.avi")")
     printf 'run %d: portavid-convert %.2f s, ffmpeg %.2f s\n' "$i" "${ours[-1]}" "${theirs[-1]}"
 done
