@@ -7,6 +7,9 @@
 #include "part_steps.h"
 #include "settings.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 // The output frame: the phone screen's size; the image size of the uncompressed frames follows
@@ -23,13 +26,18 @@ void SetOutputFrame(TimelineGroup& group, const MainState& state) {
     FreeMediaType(type);
 }
 
+struct PartTimes {
+    double length;    // of the picture
+    double outputEnd; // of the picture or the sound, whichever ends later
+};
+
 // Above ReduceFramesThreshold the output runs at half the frame rate; the picture is snapped to
-// the new frame grid and the sound starts 0.3 s after it. Returns the part's length.
-double ApplyFrameRateRule(TimelineClip& videoClip, TimelineClip& audioClip, double length) {
+// the new frame grid and the sound starts 0.3 s after it.
+PartTimes ApplyFrameRateRule(TimelineClip& videoClip, TimelineClip& audioClip, double length) {
     TimelineGroup& videoGroup = videoClip.Group();
     double proposed = 0;
     if (videoGroup.GetOutputFPS(&proposed) != result::Ok || !ReducesFrameRate(proposed)) {
-        return length;
+        return {length, length};
     }
     videoGroup.SetOutputFPS(OutputFrameRate(proposed));
     audioClip.Group().SetOutputFPS(OutputFrameRate(proposed));
@@ -41,7 +49,7 @@ double ApplyFrameRateRule(TimelineClip& videoClip, TimelineClip& audioClip, doub
     double soundStart = 0.3, soundStop = length + 0.3;
     audioClip.FixTimes(&soundStart, &soundStop);
     audioClip.SetStartStop(soundStart, soundStop);
-    return stop;
+    return {stop, std::max(stop, soundStop)};
 }
 
 } // namespace
@@ -61,7 +69,7 @@ void ConvertVideoPartSteps(MainState& state, PartHost& host, const std::string& 
     TimelineGroup& videoGroup = videoClip.Group();
 
     videoGroup.SetRecompFormatFromSource(videoClip);
-    const double length = ApplyFrameRateRule(videoClip, audioClip, range.Length);
+    const PartTimes times = ApplyFrameRateRule(videoClip, audioClip, range.Length);
     SetOutputFrame(videoGroup, state);
     videoClip.SetStretchMode(host.KeepAspectRatio() ? PreserveAspectRatio : StretchToFrame);
     SetPcmFormat(audioClip.Group(), layout);
@@ -70,7 +78,9 @@ void ConvertVideoPartSteps(MainState& state, PartHost& host, const std::string& 
         PartRender render(state);
         render.Engine().ConnectFrontEnd(timeline);
 
-        ApplyEncoderSettings(static_cast<std::int32_t>(length), false);
+        // The size budget covers the whole output: its part of a second and the later sound
+        // too, so the seconds are rounded up rather than down.
+        ApplyEncoderSettings(static_cast<std::int32_t>(std::ceil(times.outputEnd)), false);
         TBaseFilter encoder;
         message = FindEncoder(Codec == 1, encoder);
         if (!message.empty()) {

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cmath>
 #include <memory>
 #include <system_error>
 
@@ -75,7 +76,8 @@ void ImportProfile(const registry::RegistryStore& store, const EncoderProfile& p
             return;
         }
         const Descriptor file(new int(fd));
-        struct stat held {}, named {};
+        struct stat held {
+        }, named{};
         if (::flock(fd, LOCK_EX) != 0) {
             return;
         }
@@ -121,6 +123,16 @@ std::string Lower(std::string text) {
     return text;
 }
 
+// What the output file spends per second besides the encoded picture and sound, in the kbit
+// (1024 bits) of the size budget. Every frame is one video chunk, and the render writes the
+// sound in one chunk per frame, which the remux turns into one MP3 chunk; each chunk costs its
+// 8-byte header, an 8-byte entry in its stream's index and a 16-byte legacy index entry. At
+// 12.5 frames per second that is 6.25 kbit/s, a tenth of the budget of a small file.
+std::int32_t ContainerKbitPerSecond() {
+    const double framesPerSecond = MovieFrameRate > 0 ? OutputFrameRate(MovieFrameRate) : 25.0;
+    return static_cast<std::int32_t>(std::ceil(framesPerSecond * 2 * 32 * 8 / 1024));
+}
+
 } // namespace
 
 std::string EncoderRegistryKey(std::uint8_t codec) {
@@ -131,7 +143,9 @@ void ApplyEncoderSettings(std::int32_t seconds, bool fromDialog,
                           const EncoderDialogChoice& dialog) {
     const std::uint8_t codec = fromDialog ? (dialog.divx ? 1 : 0) : Codec;
     const std::int32_t rate =
-        fromDialog ? dialog.bitRate : std::min(FitBitRate(seconds), VideoBitRate);
+        fromDialog
+            ? dialog.bitRate
+            : std::min(std::max(FitBitRate(seconds) - ContainerKbitPerSecond(), 10), VideoBitRate);
     const EncoderProfile& profile = ProfileOf(codec);
     const registry::RegistryStore store = registry::RegistryStore::CurrentUser();
 

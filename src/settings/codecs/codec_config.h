@@ -26,7 +26,8 @@ struct EncoderDialogChoice {
 
 // Makes sure the encoder has a complete profile (importing the built-in one through
 // AppDir + "temp.reg" when it has not) and writes the bit rate into it: for a conversion part
-// (fromDialog false) min(FitBitRate(seconds), VideoBitRate) for Codec; for the preferences
+// (fromDialog false) min(FitBitRate(seconds) less the container's own cost per second (at
+// least 10), VideoBitRate) for Codec, the frame rate following MovieFrameRate; for the preferences
 // dialog the dialog's encoder and bit rate. A key that cannot be opened for writing is reported
 // through ShowErrorBox; a refused write raises ERegistryException.
 void ApplyEncoderSettings(std::int32_t seconds, bool fromDialog,

@@ -30,6 +30,8 @@ protected:
         VideoBitRate = 400;
         AudioBitRate = 48;
         Codec = 0;
+        ReduceFramesThreshold = 18;
+        MovieFrameRate = 25; // output 12.5 fps: 7 kbit/s of chunk headers and indexes
         SetErrorBoxHandler([this](const std::string& text) { errorBoxes.push_back(text); });
     }
     ~CodecConfigTest() override {
@@ -68,7 +70,11 @@ TEST_F(CodecConfigTest, FirstConversionImportsTheProfileThenOnlyWritesTheBitRate
     MaxFileSize = 60;
     ApplyEncoderSettings(3600, false);
     EXPECT_EQ(DWord(XvidKey, "motion_search"), 3u);
-    EXPECT_EQ(DWord(XvidKey, "bitrate"), 89u) << "(491520 - 168750) / 3600";
+    EXPECT_EQ(DWord(XvidKey, "bitrate"), 89u - 7) << "(491520 - 168750) / 3600 less the container";
+
+    MovieFrameRate = 15; // kept: 30 chunks a second, 7.5 kbit/s
+    ApplyEncoderSettings(3600, false);
+    EXPECT_EQ(DWord(XvidKey, "bitrate"), 89u - 8);
 }
 
 TEST_F(CodecConfigTest, IncompleteProfileIsImportedAgain) {
