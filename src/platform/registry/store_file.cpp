@@ -120,12 +120,13 @@ ResultCode LoadLocked(const std::string& file, StoreData& data) {
         return rc;
     }
     // A store we cannot parse is treated as empty rather than refusing every request; the next
-    // write replaces it.
+    // write replaces it, after keeping a copy beside it (see ModifyStore).
     StoreData parsed;
     if (result::Succeeded(ApplyRegText(text, parsed))) {
         data = std::move(parsed);
+        return result::Ok;
     }
-    return result::Ok;
+    return result::InvalidFileFormat;
 }
 
 ResultCode SaveLocked(const std::string& file, const StoreData& data) {
@@ -168,7 +169,8 @@ ResultCode LoadStore(const std::string& file, StoreData& data) {
     if (result::Failed(lock.Result())) {
         return lock.Result();
     }
-    return LoadLocked(file, data);
+    ResultCode rc = LoadLocked(file, data);
+    return rc == result::InvalidFileFormat ? result::Ok : rc;
 }
 
 ResultCode ModifyStore(const std::string& file,
@@ -179,6 +181,13 @@ ResultCode ModifyStore(const std::string& file,
     }
     StoreData data;
     ResultCode rc = LoadLocked(file, data);
+    if (rc == result::InvalidFileFormat) {
+        // Keep the unreadable store for the user before it is replaced.
+        std::error_code ec;
+        std::filesystem::copy_file(file, file + ".bad",
+                                   std::filesystem::copy_options::overwrite_existing, ec);
+        rc = result::Ok;
+    }
     if (result::Failed(rc)) {
         return rc;
     }

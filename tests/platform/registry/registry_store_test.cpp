@@ -86,6 +86,19 @@ TEST_F(RegistryStoreTest, KeysOpenCreateAndDelete) {
     EXPECT_EQ(store.DeleteKey("Software\\GNU"), result::Ok);
 }
 
+TEST_F(RegistryStoreTest, AnUnreadableStoreReadsEmptyAndIsKeptBeforeItIsReplaced) {
+    std::filesystem::create_directories(std::filesystem::path(store.FilePath()).parent_path());
+    pvtest::WriteFileBytes(store.FilePath(), "not a registry file\n");
+    EXPECT_FALSE(store.KeyExists("Software"));
+    std::unique_ptr<RegistryKey> key;
+    ASSERT_EQ(store.OpenKey("Software\\GNU\\XviD", Access::FullAccess, true, key), result::Ok);
+    ASSERT_EQ(key->WriteDWord("bitrate", 5), result::Ok);
+    EXPECT_EQ(pvtest::ReadFileBytes(store.FilePath() + ".bad"), "not a registry file\n");
+    std::uint32_t v = 0;
+    EXPECT_EQ(key->ReadDWord("bitrate", v), result::Ok);
+    EXPECT_EQ(v, 5u);
+}
+
 TEST_F(RegistryStoreTest, CurrentUserFollowsXdgConfigHome) {
     std::string old = std::getenv("XDG_CONFIG_HOME") ? std::getenv("XDG_CONFIG_HOME") : "";
     setenv("XDG_CONFIG_HOME", dir.path().c_str(), 1);
