@@ -76,7 +76,8 @@ bool ConsoleHost::ConversionKindsEnabled() const {
 
 void ConsoleHost::ShowMessage(const std::string& text) {
     EndProgressLine();
-    m_out << text << std::endl;
+    // The window's own message, with the file it is about.
+    m_out << "portavid-convert: " << m_state.SourceFileName << ": " << text << std::endl;
     m_refused = true;
 }
 
