@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 
 namespace pvtest {
@@ -109,11 +110,16 @@ double LeadingSilence(const std::string& path) {
     return std::atof(r.output.c_str() + end + 13);
 }
 
+bool HaveSharedMedia() {
+    std::error_code ec;
+    return std::filesystem::exists(SharedMedia("movie-hello.avi"), ec);
+}
+
 bool MakeClip(const std::string& path, const ClipSpec& spec) {
     std::ostringstream args;
     args << "-f lavfi -i testsrc=size=" << spec.width << "x" << spec.height << ":rate=" << spec.fps
          << ":duration=" << spec.seconds << " -f lavfi -i "
-         << "sine=frequency=440:sample_rate=44100:duration=" << spec.seconds;
+         << "sine=frequency=440:sample_rate=" << spec.sampleRate << ":duration=" << spec.seconds;
     if (!spec.video) {
         args << " -vn";
     } else {

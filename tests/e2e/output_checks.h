@@ -31,6 +31,9 @@ void ExpectReadableByEveryone(const std::string& path);
 // Seconds of silence at the start of the file's sound (0 when it starts with sound).
 double LeadingSilence(const std::string& path);
 
+// Whether the real samples beside the project are there (they are read in place, never copied).
+bool HaveSharedMedia();
+
 // A generated test clip: testsrc pictures and/or a sine tone, written by the ffmpeg command.
 struct ClipSpec {
     double seconds = 2;
@@ -40,7 +43,9 @@ struct ClipSpec {
     bool video = true;
     bool audio = true;
     int channels = 2;
+    int sampleRate = 44100;
     std::string extension = "avi";
+    std::string audioCodec = ""; // empty: PCM for AVI and WAV, MP3 for .mp3, MP2 otherwise
 };
 // Returns false (with a test failure) when ffmpeg could not make it.
 bool MakeClip(const std::string& path, const ClipSpec& spec);

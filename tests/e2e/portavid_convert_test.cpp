@@ -55,13 +55,14 @@ TEST_F(PortavidConvertTest, HelpAndBadUsage) {
 TEST_F(PortavidConvertTest, UnusableSourcesGetTheWindowsMessages) {
     WriteFileBytes(dir.file("garbage.avi"), std::string(4000, 'g'));
     ASSERT_TRUE(MakeClip(dir.file("mute.avi"), {.seconds = 1, .audio = false}));
+    ASSERT_TRUE(MakeClip(dir.file("tone.mp3"), {.seconds = 1, .video = false, .extension = "mp3"}));
     const struct {
         std::string args;
         const char* message;
     } cases[] = {
         {Quote(dir.file("garbage.avi")) + " o.avi", "You have to open video or audio file first"},
         {Quote(dir.file("missing.avi")) + " o.avi", "You have to open video or audio file first"},
-        {Quote(SharedMedia("debian.mp3").string()) + " o.avi", "You have to open video file first"},
+        {Quote(dir.file("tone.mp3")) + " o.avi", "You have to open video file first"},
         {"--audio " + Quote(dir.file("mute.avi")) + " o.mp3", "You have to open audio file first"},
     };
     for (const auto& c : cases) {
@@ -115,6 +116,9 @@ TEST_F(PortavidConvertTest, SplitIntoThreeWritesThreeNamedPartsAndRefusesToOverw
 }
 
 TEST_F(PortavidConvertTest, RealSamples) {
+    if (!HaveSharedMedia()) {
+        GTEST_SKIP() << "the real samples are not beside the project";
+    }
     const struct {
         const char* name;
         std::string options;
@@ -160,9 +164,10 @@ TEST_F(PortavidConvertTest, StopSignalsCancelTheRunningPart) {
     for (const char* signal : {"INT", "TERM"}) {
         SCOPED_TRACE(signal);
         const std::string out = dir.file(std::string("stopped-") + signal + ".avi");
-        const CommandResult r = RunCommand(
-            Environment() + Program() + " --screen 1 " + Quote(source) + " " + Quote(out) +
-            " </dev/null 2>&1 & pid=$!; sleep 1; kill -" + signal + " $pid; wait $pid; echo exit=$?");
+        const CommandResult r =
+            RunCommand(Environment() + Program() + " --screen 1 " + Quote(source) + " " +
+                       Quote(out) + " </dev/null 2>&1 & pid=$!; sleep 1; kill -" + signal +
+                       " $pid; wait $pid; echo exit=$?");
         EXPECT_NE(r.output.find("exit=130"), std::string::npos) << r.output;
         EXPECT_NE(r.output.find("Aborted by user"), std::string::npos) << r.output;
         EXPECT_FALSE(fs::exists(out));

@@ -201,13 +201,20 @@ TEST_F(PipelinesTest, VideoWithoutSound) {
 }
 
 TEST_F(PipelinesTest, SoundToMp3FromSoundOnlyAndFromAVideo) {
-    // A mono sound file: mono MP3 whatever Stereo says.
+    // A mono 8-bit sound file: mono MP3 whatever Stereo says.
     Stereo = true;
     Quality = 1;
     DeriveAudioFormat();
-    Open(SharedMedia("house_lo.wav").string());
+    const std::string wav = dir.file("mono.wav");
+    ASSERT_TRUE(MakeClip(wav, {.seconds = 3,
+                               .video = false,
+                               .channels = 1,
+                               .sampleRate = 11025,
+                               .extension = "wav",
+                               .audioCodec = "pcm_u8"}));
+    Open(wav);
     EXPECT_EQ(state.SourceKind, 1);
-    const std::string mono = dir.file("house.mp3");
+    const std::string mono = dir.file("mono.mp3");
     Audio(mono);
     EXPECT_EQ(state.ConversionState, 3);
     ExpectNoIntermediate();
@@ -217,7 +224,7 @@ TEST_F(PipelinesTest, SoundToMp3FromSoundOnlyAndFromAVideo) {
     EXPECT_EQ(streams[0].channels, 1);
     EXPECT_EQ(streams[0].sampleRate, 32000);
     EXPECT_EQ(streams[0].bitRate, 48000);
-    EXPECT_NEAR(ProbeDuration(mono), 7.1 - 0.1, 0.15) << "from 0.1 s to the end of the clip";
+    EXPECT_NEAR(ProbeDuration(mono), 3 - 0.1, 0.15) << "from 0.1 s to the end of the clip";
     ExpectReadableByEveryone(mono);
     EXPECT_EQ(host.renderShares.front(), 0.25);
 
