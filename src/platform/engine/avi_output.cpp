@@ -69,7 +69,9 @@ ResultCode AviOutput::Begin(std::string& error) {
 }
 
 ResultCode AviOutput::Write(AVPacket* packet, std::string& error) {
-    int rc = av_write_frame(m_ctx.get(), packet);
+    // The muxer orders the chunks of both streams by their times: a second of sound goes before
+    // the pictures of that second, however late the render hands it in.
+    int rc = av_interleaved_write_frame(m_ctx.get(), packet);
     if (rc >= 0) {
         rc = m_ctx->pb->error;
     }

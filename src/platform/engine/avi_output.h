@@ -1,8 +1,8 @@
 #pragma once
 
 // The intermediate AVI, written with libavformat: the encoded video as stream 0, one chunk per
-// frame in order, and 16-bit PCM after it, in the order the chunks are handed in (the render
-// hands them in interleaved).
+// frame in order, and 16-bit PCM as stream 1, interleaved with the pictures by time. Each
+// WriteAudio call becomes one chunk of its own (the render hands in a second at a time).
 
 #include "av_handles.h"
 #include "result_code.h"

@@ -126,6 +126,7 @@ private:
     ResultCode MakeSound(std::int64_t from, std::int64_t to, std::vector<std::int16_t>& out,
                          std::string& error);
     ResultCode WriteChunks(std::vector<EncodedChunk>& chunks, std::string& error);
+    ResultCode WriteSound(bool toTheEnd, std::string& error);
     void Fail(ResultCode rc, const std::string& error);
     bool OverBudget(std::int64_t framesSoFar) const;
     bool Stopping() const { return m_progress.stop.load() || m_cancel.load(); }
@@ -151,6 +152,9 @@ private:
     av::Frame m_lastFed; // the picture the encoder got last
     std::unique_ptr<PictureFitter> m_fitter;
     av::Frame m_lastPicture;
+    // Sound not yet written: it goes out a second at a time, so that the file holds one sound
+    // chunk per second rather than one per frame.
+    std::vector<std::int16_t> m_pendingSound;
     std::map<int, std::unique_ptr<VideoClipReader>> m_videoReaders;
     std::map<int, std::unique_ptr<AudioClipReader>> m_audioReaders;
 
@@ -392,6 +396,23 @@ ResultCode Render::WriteChunks(std::vector<EncodedChunk>& chunks, std::string& e
     return result::Ok;
 }
 
+ResultCode Render::WriteSound(bool toTheEnd, std::string& error) {
+    const size_t second = static_cast<size_t>(m_rate) * m_channels;
+    size_t done = 0;
+    while (m_pendingSound.size() - done >= second || (toTheEnd && m_pendingSound.size() > done)) {
+        size_t values = std::min(second, m_pendingSound.size() - done);
+        ResultCode rc = m_output.WriteAudio(m_pendingSound.data() + done,
+                                            static_cast<int>(values / m_channels), error);
+        if (result::Failed(rc)) {
+            return rc;
+        }
+        done += values;
+    }
+    m_pendingSound.erase(m_pendingSound.begin(),
+                         m_pendingSound.begin() + static_cast<std::ptrdiff_t>(done));
+    return result::Ok;
+}
+
 bool Render::OverBudget(std::int64_t framesSoFar) const {
     // One second of the bit rate as slack, so that ordinary rate-control swings (a key frame, a
     // scene change) never trigger it.
@@ -427,8 +448,8 @@ void Render::Consume() {
             }
         }
         if (result::Succeeded(rc) && !step.sound.empty()) {
-            rc = m_output.WriteAudio(step.sound.data(),
-                                     static_cast<int>(step.sound.size() / m_channels), error);
+            m_pendingSound.insert(m_pendingSound.end(), step.sound.begin(), step.sound.end());
+            rc = WriteSound(false, error);
         }
         if (result::Failed(rc)) {
             Fail(rc, error);
@@ -457,6 +478,9 @@ void Render::Consume() {
             std::vector<EncodedChunk> empty(1);
             rc = WriteChunks(empty, error);
         }
+    }
+    if (result::Succeeded(rc) && m_audio != nullptr) {
+        rc = WriteSound(true, error); // the last, shorter second
     }
     if (result::Succeeded(rc)) {
         rc = m_output.Finish(error);

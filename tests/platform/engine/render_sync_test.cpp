@@ -5,9 +5,13 @@
 #include "render_helpers.h"
 
 #include "avi_reader.h"
+#include "avi_writer.h"
+#include "mp3_enc.h"
+#include "settings.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -110,6 +114,93 @@ void GstreamerOnsets(const std::string& file, std::vector<double>& flashes,
     beeps = BeepOnsets(sound, 8000);
 }
 
+// Chunk kinds of a file in movi order ('v' video, 'a' sound) as the program's own reader sees
+// them, with the size of each sound chunk.
+struct ChunkOrder {
+    std::string kinds;
+    std::vector<std::uint32_t> soundSizes;
+    std::uint32_t soundBufferSize = 0; // the sound stream header's suggested buffer size
+};
+
+ChunkOrder ReadChunkOrder(const std::string& file) {
+    ChunkOrder order;
+    CAviFile avi(file);
+    EXPECT_TRUE(avi.Open()) << file;
+    std::vector<std::pair<std::uint32_t, char>> at;
+    for (std::uint32_t v : avi.VideoChunkTable) {
+        at.emplace_back(v & ~0x80000000u, 'v');
+    }
+    std::uint32_t before = 0;
+    for (const auto& [pos, total] : avi.AudioChunkTable) {
+        at.emplace_back(pos, 'a');
+        order.soundSizes.push_back(total - before);
+        before = total;
+    }
+    std::sort(at.begin(), at.end());
+    for (const auto& entry : at) {
+        order.kinds += entry.second;
+    }
+    order.soundBufferSize = avi.AudioStreamHeader.dwSuggestedBufferSize;
+    return order;
+}
+
+// The longest run of pictures without a sound chunk, leaving out the run before the first one.
+size_t LongestVideoRun(const std::string& kinds) {
+    size_t longest = 0, run = 0;
+    bool soundSeen = false;
+    for (char k : kinds) {
+        if (k == 'a') {
+            longest = soundSeen ? std::max(longest, run) : longest;
+            soundSeen = true;
+            run = 0;
+        } else {
+            ++run;
+        }
+    }
+    return std::max(longest, run);
+}
+
+// The intermediate holds a second of sound per chunk (the last one shorter), each placed among
+// the pictures of its own time; the real remux spreads its MP3 chunks through the pictures the
+// same way, and independent readers take its output.
+void ExpectInterleaved(const std::string& out, double duration, double fps, int rate) {
+    ChunkOrder order = ReadChunkOrder(out);
+    const size_t seconds = static_cast<size_t>(std::ceil(duration - 1e-6));
+    ASSERT_EQ(order.soundSizes.size(), seconds);
+    long total = 0;
+    for (size_t i = 0; i < seconds; ++i) {
+        if (i + 1 < seconds) {
+            EXPECT_EQ(order.soundSizes[i], static_cast<std::uint32_t>(rate * 2)) << "chunk " << i;
+        }
+        total += order.soundSizes[i];
+    }
+    EXPECT_EQ(total, std::lround(duration * rate) * 2);
+    EXPECT_GE(order.soundBufferSize, static_cast<std::uint32_t>(rate * 2));
+    // Sound chunk i starts at i seconds: the pictures before it are those of the time before.
+    size_t pictures = 0, sound = 0;
+    for (char k : order.kinds) {
+        if (k == 'v') {
+            ++pictures;
+            continue;
+        }
+        EXPECT_NEAR(static_cast<double>(pictures), sound * fps, 1.0)
+            << "sound chunk " << sound << " in " << order.kinds;
+        ++sound;
+    }
+
+    std::string final = out + ".final.avi";
+    AppDir = pvtest::BinDir().string() + "/";
+    ASSERT_TRUE(LoadMp3Encoder());
+    bool remuxed = CAviWriter(out, final).Remux(false, rate, 64, {});
+    UnloadMp3Encoder();
+    AppDir.clear();
+    ASSERT_TRUE(remuxed);
+    ChunkOrder mp3 = ReadChunkOrder(final);
+    EXPECT_GE(mp3.soundSizes.size(), seconds);
+    EXPECT_LE(LongestVideoRun(mp3.kinds), static_cast<size_t>(std::lround(1.5 * fps))) << mp3.kinds;
+    ExpectIndependentReadersAccept(final, true);
+}
+
 struct SyncCase {
     bool divx;
     double threshold; // 30: keep 25 fps; 18: halve to 12.5 with the sound 0.3 s (0.32) later
@@ -154,7 +245,7 @@ TEST_P(RenderSync, OneChunkPerFrameAndSoundMeetsPicture) {
               std::string::npos)
         << audio;
 
-    // The program's own reader sees the same chunks: one per frame, then all the sound.
+    // The program's own reader sees the same chunks: one per frame, and all the sound.
     CAviFile avi(out);
     ASSERT_TRUE(avi.Open());
     long chunks = 0;
@@ -176,6 +267,7 @@ TEST_P(RenderSync, OneChunkPerFrameAndSoundMeetsPicture) {
     GstreamerOnsets(out, flashes, beeps);
     ExpectInSync(flashes, beeps, offset, 1 / fps, 0.005, "GStreamer");
     ExpectIndependentReadersAccept(out, true);
+    ExpectInterleaved(out, r.duration, fps, 32000);
 }
 
 INSTANTIATE_TEST_SUITE_P(Encoders, RenderSync,
