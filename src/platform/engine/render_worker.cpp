@@ -149,7 +149,6 @@ private:
     std::int64_t m_chunksWritten = 0;
     std::int64_t m_videoBytes = 0; // encoded picture data written so far
     std::int64_t m_repeatedFrames = 0;
-    av::Frame m_lastFed; // the picture the encoder got last
     std::unique_ptr<PictureFitter> m_fitter;
     av::Frame m_lastPicture;
     // Sound not yet written: it goes out a second at a time, so that the file holds one sound
@@ -429,23 +428,24 @@ void Render::Consume() {
     while (!Stopping() && m_queue.Pop(step)) {
         ResultCode rc = result::Ok;
         if (step.picture) {
-            const AVFrame* picture = step.picture.get();
-            if (m_lastFed && OverBudget(frames)) {
+            if (m_videoBytes > 0 && OverBudget(frames)) {
                 // The encoder cannot get down to its bit rate (its coarsest quantiser is still
-                // too fine for the picture): give it the previous picture again, which costs
-                // next to nothing, until the file is back within its budget. Time is kept: the
+                // too fine for the picture): the previous picture stays for this frame, until
+                // the file is back within its budget. An empty chunk is how AVI says so; players
+                // show the last picture again. Giving the encoder the same picture instead still
+                // costs hundreds of bytes a frame on a noisy source, as it keeps refining its
+                // coarse copy, and that alone can eat the whole budget. Time is kept: the
                 // picture just moves less often.
-                picture = m_lastFed.get();
+                std::vector<EncodedChunk> repeat(1);
+                rc = WriteChunks(repeat, error);
                 ++m_repeatedFrames;
             } else {
-                m_lastFed = std::move(step.picture);
-                picture = m_lastFed.get();
+                rc = m_encoder->Encode(*step.picture, chunks, error);
+                if (result::Succeeded(rc)) {
+                    rc = WriteChunks(chunks, error);
+                }
             }
-            rc = m_encoder->Encode(*picture, chunks, error);
             ++frames;
-            if (result::Succeeded(rc)) {
-                rc = WriteChunks(chunks, error);
-            }
         }
         if (result::Succeeded(rc) && !step.sound.empty()) {
             m_pendingSound.insert(m_pendingSound.end(), step.sound.begin(), step.sound.end());

@@ -174,6 +174,8 @@ TEST(RenderProfile, EncodersFollowTheBitRateInTheirKeys) {
                                src));
     registry::RegistryStore store = registry::RegistryStore::CurrentUser();
     long firstChunk = 0; // of the last render
+    long coded = 0, frames = 0;
+    std::string out = Scratch().file("rate.avi");
     auto videoBytes = [&](bool divx, std::uint32_t value) {
         std::unique_ptr<registry::RegistryKey> key;
         EXPECT_EQ(
@@ -186,7 +188,6 @@ TEST(RenderProfile, EncodersFollowTheBitRateInTheirKeys) {
         spec.stop = 8;
         spec.threshold = 30;
         spec.divx = divx;
-        std::string out = Scratch().file("rate.avi");
         RenderOutcome r = RenderPart(spec, out);
         EXPECT_EQ(r.eventCode, EC_COMPLETE) << r.error;
         auto probe = pvtest::RunCommand("ffprobe -v error -select_streams v:0 -show_entries "
@@ -196,10 +197,13 @@ TEST(RenderProfile, EncodersFollowTheBitRateInTheirKeys) {
         std::istringstream in(probe.output);
         long size = 0;
         firstChunk = 0;
-        while (in >> size) {
+        coded = 0;
+        while (in >> size) { // empty chunks are not listed
             firstChunk = firstChunk == 0 ? size : firstChunk;
             total += size;
+            ++coded;
         }
+        frames = std::stol("0" + Probe(out, "v:0", "nb_frames").substr(10));
         return total;
     };
     for (bool divx : {false, true}) {
@@ -214,6 +218,12 @@ TEST(RenderProfile, EncodersFollowTheBitRateInTheirKeys) {
         long tiny = videoBytes(divx, divx ? 15000 : 15);
         RecordProperty(divx ? "divx_15k_bytes" : "xvid_15k_bytes", static_cast<int>(tiny));
         EXPECT_LT(tiny, 15000 + 1875 + 2 * firstChunk) << (divx ? "DivX" : "XviD");
+        // The frames that keep the previous picture are empty chunks, which cost nothing, so
+        // the budget still lets new pictures through now and then; the picture never freezes.
+        EXPECT_EQ(frames, 200) << (divx ? "DivX" : "XviD");
+        EXPECT_LT(coded, frames) << (divx ? "DivX" : "XviD");
+        EXPECT_GE(coded, 2) << (divx ? "DivX" : "XviD");
+        ExpectIndependentReadersAccept(out, true);
     }
     store.DeleteKey("\\Software");
 }

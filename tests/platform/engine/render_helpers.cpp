@@ -116,10 +116,14 @@ void ExpectIndependentReadersAccept(const std::string& file, bool hasVideo) {
         pvtest::RunCommand("ffmpeg -nostdin -v error -i " + pvtest::Quote(file) + " -f null -");
     EXPECT_EQ(ff.exitCode, 0) << ff.output;
     EXPECT_EQ(ff.output, "") << file;
+    // Queues without a limit, as a player's: a render far over its bit rate leaves seconds
+    // without a new picture (empty chunks), and a one-second audio queue would fill while the
+    // video decoder still waits for its next picture.
+    const std::string queue = " ! queue max-size-time=0 max-size-buffers=0 max-size-bytes=0";
     std::string gst = "gst-launch-1.0 -q filesrc location=" + pvtest::Quote(file) +
-                      " ! avidemux name=d d.audio_0 ! queue ! decodebin ! fakesink";
+                      " ! avidemux name=d d.audio_0" + queue + " ! decodebin ! fakesink";
     if (hasVideo) {
-        gst += " d.video_0 ! queue ! decodebin ! fakesink";
+        gst += " d.video_0" + queue + " ! decodebin ! fakesink";
     }
     auto g = pvtest::RunCommand(gst);
     EXPECT_EQ(g.exitCode, 0) << g.output;
