@@ -17,6 +17,8 @@ packages=(
   # tools the tests use to make media and to check what the program writes
   ffmpeg gstreamer1.0-tools gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
   mplayer mencoder
+  # the benchmarks measure peak memory and work out ratios
+  time bc
 )
 
 missing=()

@@ -3,6 +3,7 @@
 #include "buff_file.h"
 #include "pcm_block.h"
 #include "progress_step.h"
+#include "writer_start.h"
 
 #include <algorithm>
 #include <cassert>
@@ -377,15 +378,7 @@ CAviWriter::~CAviWriter() = default;
 
 bool CAviWriter::Remux(bool Stereo, std::int32_t SampleRate, std::int32_t BitRate,
                        const PumpEvents& pumpEvents) {
-    if (!pAviFile || m_output.Handle() < 0) {
-        return false;
-    }
-    if (!m_encoder.Init(Stereo, SampleRate, BitRate) || !pAviFile->Open()) {
-        return false;
-    }
-    // The sound and pictures beyond the first RIFF form would be missing from the output: refuse
-    // rather than write a shortened file as if it were complete.
-    if (pAviFile->HasExtendedRiffs) {
+    if (!StartFromIntermediate(pAviFile.get(), m_output, m_encoder, Stereo, SampleRate, BitRate)) {
         return false;
     }
     Session session(*pAviFile, m_encoder, m_output.Handle(), Stereo, SampleRate, BitRate);

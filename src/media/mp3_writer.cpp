@@ -3,6 +3,7 @@
 #include "buff_file.h"
 #include "pcm_block.h"
 #include "progress_step.h"
+#include "writer_start.h"
 
 CMp3Writer::CMp3Writer(const std::string& aviPath, const std::string& outputPath)
     : pAviFile(std::make_unique<CAviFile>(aviPath)), m_output(outputPath) {}
@@ -11,15 +12,7 @@ CMp3Writer::~CMp3Writer() = default;
 
 bool CMp3Writer::Convert(bool Stereo, std::int32_t SampleRate, std::int32_t BitRate,
                          const PumpEvents& pumpEvents) {
-    if (!pAviFile || m_output.Handle() < 0) {
-        return false;
-    }
-    if (!m_encoder.Init(Stereo, SampleRate, BitRate) || !pAviFile->Open()) {
-        return false;
-    }
-    // The sound and pictures beyond the first RIFF form would be missing from the output: refuse
-    // rather than write a shortened file as if it were complete.
-    if (pAviFile->HasExtendedRiffs) {
+    if (!StartFromIntermediate(pAviFile.get(), m_output, m_encoder, Stereo, SampleRate, BitRate)) {
         return false;
     }
     std::unique_ptr<CBuffFile> out =

@@ -115,23 +115,23 @@ bool HaveSharedMedia() {
     return std::filesystem::exists(SharedMedia("movie-hello.avi"), ec);
 }
 
-bool MakeClip(const std::string& path, const ClipSpec& spec) {
+bool MakeClip(const std::string& path, const ClipSpec& clip) {
     std::ostringstream args;
-    args << "-f lavfi -i testsrc=size=" << spec.width << "x" << spec.height << ":rate=" << spec.fps
-         << ":duration=" << spec.seconds << " -f lavfi -i "
-         << "sine=frequency=440:sample_rate=" << spec.sampleRate << ":duration=" << spec.seconds;
-    if (!spec.video) {
+    args << "-f lavfi -i testsrc=size=" << clip.width << "x" << clip.height << ":rate=" << clip.fps
+         << ":duration=" << clip.seconds << " -f lavfi -i "
+         << "sine=frequency=440:sample_rate=" << clip.sampleRate << ":duration=" << clip.seconds;
+    if (!clip.video) {
         args << " -vn";
     } else {
         args << " -c:v mpeg4 -q:v 4";
     }
-    if (!spec.audio) {
+    if (!clip.audio) {
         args << " -an";
     } else {
-        const bool pcm = spec.extension == "avi" || spec.extension == "wav";
-        args << " -ac " << spec.channels << " -c:a "
+        const bool pcm = clip.extension == "avi" || clip.extension == "wav";
+        args << " -ac " << clip.channels << " -c:a "
              << (pcm                       ? "pcm_s16le"
-                 : spec.extension == "mp3" ? "libmp3lame"
+                 : clip.extension == "mp3" ? "libmp3lame"
                                            : "mp2");
     }
     args << " " << Quote(path);

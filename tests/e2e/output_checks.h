@@ -48,6 +48,6 @@ struct ClipSpec {
     std::string audioCodec = ""; // empty: PCM for AVI and WAV, MP3 for .mp3, MP2 otherwise
 };
 // Returns false (with a test failure) when ffmpeg could not make it.
-bool MakeClip(const std::string& path, const ClipSpec& spec);
+bool MakeClip(const std::string& path, const ClipSpec& clip);
 
 } // namespace pvtest

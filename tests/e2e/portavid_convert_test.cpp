@@ -164,10 +164,14 @@ TEST_F(PortavidConvertTest, StopSignalsCancelTheRunningPart) {
     for (const char* signal : {"INT", "TERM"}) {
         SCOPED_TRACE(signal);
         const std::string out = dir.file(std::string("stopped-") + signal + ".avi");
-        const CommandResult r =
-            RunCommand(Environment() + Program() + " --screen 1 " + Quote(source) + " " +
-                       Quote(out) + " </dev/null 2>&1 & pid=$!; sleep 1; kill -" + signal +
-                       " $pid; wait $pid; echo exit=$?");
+        // The signal goes out as soon as the part says it is processing, so it reaches the
+        // render however fast the machine is; the console's own lines are read back after.
+        const std::string log = dir.file(std::string("stopped-") + signal + ".log");
+        const CommandResult r = RunCommand(
+            Environment() + Program() + " --screen 1 " + Quote(source) + " " + Quote(out) +
+            " </dev/null >" + Quote(log) + " 2>&1 & pid=$!; for i in $(seq 1000); do grep -q " +
+            "Processing " + Quote(log) + " && break; sleep 0.01; done; kill -" + signal +
+            " $pid; wait $pid; echo exit=$?; cat " + Quote(log));
         EXPECT_NE(r.output.find("exit=130"), std::string::npos) << r.output;
         EXPECT_NE(r.output.find("Aborted by user"), std::string::npos) << r.output;
         EXPECT_FALSE(fs::exists(out));

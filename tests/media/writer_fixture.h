@@ -28,7 +28,7 @@ struct HandBuilt {
     bool withVideo = true;
     bool avix = false; // an OpenDML "AVIX" form after the first
 };
-std::string BuildIntermediate(const HandBuilt& spec);
+std::string BuildIntermediate(const HandBuilt& layout);
 
 // One chunk of a RIFF list, as found by walking the file.
 struct ChunkInfo {

@@ -1,0 +1,23 @@
+#pragma once
+
+// How both writers begin: the output file was created, the encoder accepts the sound format, and
+// the intermediate opens in one piece.
+
+#include "avi_reader.h"
+#include "mp3_enc.h"
+#include "output_file.h"
+
+#include <cstdint>
+
+inline bool StartFromIntermediate(CAviFile* aviFile, const OutputFile& output, CMp3Enc& encoder,
+                                  bool Stereo, std::int32_t SampleRate, std::int32_t BitRate) {
+    if (aviFile == nullptr || output.Handle() < 0) {
+        return false;
+    }
+    if (!encoder.Init(Stereo, SampleRate, BitRate) || !aviFile->Open()) {
+        return false;
+    }
+    // The sound and pictures beyond the first RIFF form would be missing from the output: refuse
+    // rather than write a shortened file as if it were complete.
+    return !aviFile->HasExtendedRiffs;
+}
