@@ -124,13 +124,16 @@ std::string Lower(std::string text) {
 }
 
 // What the output file spends per second besides the encoded picture and sound, in the kbit
-// (1024 bits) of the size budget. Every frame is one video chunk, and the render writes the
-// sound in one chunk per frame, which the remux turns into one MP3 chunk; each chunk costs its
-// 8-byte header, an 8-byte entry in its stream's index and a 16-byte legacy index entry. At
-// 12.5 frames per second that is 6.25 kbit/s, a tenth of the budget of a small file.
+// (1024 bits) of the size budget. Every frame is one video chunk; the render writes the sound a
+// second per chunk, which the remux turns into one MP3 chunk a second. Each chunk costs its
+// 8-byte header, at most one pad byte, an 8-byte entry in its stream's index and a 16-byte
+// legacy index entry: 33 bytes. At 12.5 frames per second that is 3.5 kbit/s, rounded up.
 std::int32_t ContainerKbitPerSecond() {
     const double framesPerSecond = MovieFrameRate > 0 ? OutputFrameRate(MovieFrameRate) : 25.0;
-    return static_cast<std::int32_t>(std::ceil(framesPerSecond * 2 * 32 * 8 / 1024));
+    constexpr double kBytesPerChunk = 8 + 1 + 8 + 16;
+    constexpr double kSoundChunksPerSecond = 1;
+    return static_cast<std::int32_t>(
+        std::ceil((framesPerSecond + kSoundChunksPerSecond) * kBytesPerChunk * 8 / 1024));
 }
 
 } // namespace

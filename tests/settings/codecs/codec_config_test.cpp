@@ -31,7 +31,7 @@ protected:
         AudioBitRate = 48;
         Codec = 0;
         ReduceFramesThreshold = 18;
-        MovieFrameRate = 25; // output 12.5 fps: 7 kbit/s of chunk headers and indexes
+        MovieFrameRate = 25; // output 12.5 fps: 4 kbit/s of chunk headers and indexes
         SetErrorBoxHandler([this](const std::string& text) { errorBoxes.push_back(text); });
     }
     ~CodecConfigTest() override {
@@ -70,11 +70,11 @@ TEST_F(CodecConfigTest, FirstConversionImportsTheProfileThenOnlyWritesTheBitRate
     MaxFileSize = 60;
     ApplyEncoderSettings(3600, false);
     EXPECT_EQ(DWord(XvidKey, "motion_search"), 3u);
-    EXPECT_EQ(DWord(XvidKey, "bitrate"), 89u - 7) << "(491520 - 168750) / 3600 less the container";
+    EXPECT_EQ(DWord(XvidKey, "bitrate"), 89u - 4) << "(491520 - 168750) / 3600 less the container";
 
-    MovieFrameRate = 15; // kept: 30 chunks a second, 7.5 kbit/s
+    MovieFrameRate = 15; // kept: 15 picture and 1 sound chunk a second, 4.1 kbit/s
     ApplyEncoderSettings(3600, false);
-    EXPECT_EQ(DWord(XvidKey, "bitrate"), 89u - 8);
+    EXPECT_EQ(DWord(XvidKey, "bitrate"), 89u - 5);
 }
 
 TEST_F(CodecConfigTest, IncompleteProfileIsImportedAgain) {
