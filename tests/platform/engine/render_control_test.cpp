@@ -38,10 +38,10 @@ TEST(RenderControl, CallsOutOfOrderAreRefused) {
     EXPECT_EQ(engine.ConnectFrontEnd(empty), result::InvalidArgument);
 
     Timeline timeline;
-    PartSpec spec;
-    spec.source = LongClip();
-    spec.stop = 1;
-    BuildPart(spec, timeline);
+    PartSpec part;
+    part.source = LongClip();
+    part.stop = 1;
+    BuildPart(part, timeline);
     ASSERT_EQ(engine.ConnectFrontEnd(timeline), result::Ok);
     EXPECT_EQ(engine.RenderGroup(0, nullptr), result::NotConnected); // video needs an encoder
     EXPECT_EQ(engine.RenderGroup(2, nullptr), result::InvalidArgument);
@@ -52,11 +52,11 @@ TEST(RenderControl, CallsOutOfOrderAreRefused) {
 
 TEST(RenderControl, StopEndsTheRenderAndPositionAdvances) {
     Timeline timeline;
-    PartSpec spec;
-    spec.source = LongClip();
-    spec.stop = 40;
-    spec.threshold = 30;
-    BuildPart(spec, timeline);
+    PartSpec part;
+    part.source = LongClip();
+    part.stop = 40;
+    part.threshold = 30;
+    BuildPart(part, timeline);
     auto engine = std::make_unique<RenderEngine>();
     ASSERT_EQ(engine->ConnectFrontEnd(timeline), result::Ok);
     ASSERT_EQ(engine->SetOutputFileName(Scratch().file("stopped.avi")), result::Ok);
@@ -147,11 +147,11 @@ class RenderFailure : public ::testing::TestWithParam<BadCase> {};
 TEST_P(RenderFailure, EndsInAnErrorAbortWithAReason) {
     const BadCase& c = GetParam();
     Timeline timeline;
-    PartSpec spec;
-    spec.source = c.source();
-    spec.stop = 30;
-    spec.threshold = 30;
-    BuildPart(spec, timeline);
+    PartSpec part;
+    part.source = c.source();
+    part.stop = 30;
+    part.threshold = 30;
+    BuildPart(part, timeline);
     RenderOutcome r = RenderTimeline(timeline, c.output());
     EXPECT_EQ(r.eventCode, EC_ERRORABORT);
     EXPECT_FALSE(r.error.empty());
@@ -183,12 +183,12 @@ TEST(RenderProfile, EncodersFollowTheBitRateInTheirKeys) {
                           registry::Access::FullAccess, true, key),
             result::Ok);
         EXPECT_EQ(key->WriteDWord(divx ? "Bitrate" : "bitrate", value), result::Ok);
-        PartSpec spec;
-        spec.source = src;
-        spec.stop = 8;
-        spec.threshold = 30;
-        spec.divx = divx;
-        RenderOutcome r = RenderPart(spec, out);
+        PartSpec part;
+        part.source = src;
+        part.stop = 8;
+        part.threshold = 30;
+        part.divx = divx;
+        RenderOutcome r = RenderPart(part, out);
         EXPECT_EQ(r.eventCode, EC_COMPLETE) << r.error;
         auto probe = pvtest::RunCommand("ffprobe -v error -select_streams v:0 -show_entries "
                                         "packet=size -of csv=p=0 " +

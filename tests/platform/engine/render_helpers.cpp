@@ -22,27 +22,27 @@ pvtest::TempDir& Scratch() {
     return *dir;
 }
 
-void BuildPart(const PartSpec& spec, Timeline& timeline) {
-    double length = spec.stop - spec.start;
+void BuildPart(const PartSpec& part, Timeline& timeline) {
+    double length = part.stop - part.start;
     TimelineClip* videoClip = nullptr;
-    if (spec.video) {
+    if (part.video) {
         TimelineGroup& video = timeline.AddGroup(MajorType::Video);
         TimelineClip& clip = video.InsertTrack(0).AddClip();
         clip.SetStartStop(0, length);
-        clip.SetMediaTimes(spec.start, spec.stop);
-        clip.SetMediaName(spec.source);
+        clip.SetMediaTimes(part.start, part.stop);
+        clip.SetMediaName(part.source);
         videoClip = &clip;
     }
     TimelineGroup& audio = timeline.AddGroup(MajorType::Audio);
     TimelineClip& audioClip = audio.InsertTrack(-1).AddClip();
     audioClip.SetStartStop(0, length);
-    audioClip.SetMediaTimes(spec.start, spec.stop);
-    audioClip.SetMediaName(spec.source);
+    audioClip.SetMediaTimes(part.start, part.stop);
+    audioClip.SetMediaName(part.source);
     if (videoClip != nullptr) {
         TimelineGroup& video = timeline.GetGroup(0);
         video.SetRecompFormatFromSource(*videoClip);
         double fps = 0;
-        if (video.GetOutputFPS(&fps) == result::Ok && fps > spec.threshold) {
+        if (video.GetOutputFPS(&fps) == result::Ok && fps > part.threshold) {
             video.SetOutputFPS(fps * 0.5);
             audio.SetOutputFPS(fps * 0.5);
             double s = 0, e = length;
@@ -54,19 +54,19 @@ void BuildPart(const PartSpec& spec, Timeline& timeline) {
         }
         MediaType vt;
         ASSERT_EQ(video.GetMediaType(&vt), result::Ok);
-        vt.video.width = spec.width;
-        vt.video.height = spec.height;
-        vt.video.imageSize = ((spec.width + 3) & ~3) * spec.height * (vt.video.bitCount / 8);
+        vt.video.width = part.width;
+        vt.video.height = part.height;
+        vt.video.imageSize = ((part.width + 3) & ~3) * part.height * (vt.video.bitCount / 8);
         ASSERT_EQ(video.SetMediaType(vt), result::Ok);
-        videoClip->SetStretchMode(spec.stretchMode);
+        videoClip->SetStretchMode(part.stretchMode);
     }
     MediaType at;
     ASSERT_EQ(audio.GetMediaType(&at), result::Ok);
-    at.wave.channels = static_cast<std::uint16_t>(spec.channels);
+    at.wave.channels = static_cast<std::uint16_t>(part.channels);
     at.wave.bitsPerSample = 16;
-    at.wave.blockAlign = static_cast<std::uint16_t>(spec.channels * 2);
-    at.wave.samplesPerSec = static_cast<std::uint32_t>(spec.sampleRate);
-    at.wave.avgBytesPerSec = static_cast<std::uint32_t>(spec.sampleRate * spec.channels * 2);
+    at.wave.blockAlign = static_cast<std::uint16_t>(part.channels * 2);
+    at.wave.samplesPerSec = static_cast<std::uint32_t>(part.sampleRate);
+    at.wave.avgBytesPerSec = static_cast<std::uint32_t>(part.sampleRate * part.channels * 2);
     ASSERT_EQ(audio.SetMediaType(at), result::Ok);
 }
 
@@ -98,10 +98,10 @@ RenderOutcome RenderTimeline(const Timeline& timeline, const std::string& out, b
     return outcome;
 }
 
-RenderOutcome RenderPart(const PartSpec& spec, const std::string& out) {
+RenderOutcome RenderPart(const PartSpec& part, const std::string& out) {
     Timeline timeline;
-    BuildPart(spec, timeline);
-    return RenderTimeline(timeline, out, spec.divx);
+    BuildPart(part, timeline);
+    return RenderTimeline(timeline, out, part.divx);
 }
 
 std::string Probe(const std::string& file, const std::string& stream, const std::string& entries) {

@@ -32,9 +32,9 @@ struct RenderOutcome {
 };
 
 // The time line of one part (video and audio group, or audio only) as the pipelines build it.
-void BuildPart(const PartSpec& spec, Timeline& timeline);
+void BuildPart(const PartSpec& part, Timeline& timeline);
 // Builds, renders into out and waits for the end.
-RenderOutcome RenderPart(const PartSpec& spec, const std::string& out);
+RenderOutcome RenderPart(const PartSpec& part, const std::string& out);
 RenderOutcome RenderTimeline(const Timeline& timeline, const std::string& out, bool divx = false);
 
 // ffprobe's view of one stream: "key=value" lines of the given entries.

@@ -48,24 +48,24 @@ double TopBandLuma(const std::string& file) {
     return std::atof(r.output.c_str());
 }
 
-void ExpectGoodOutput(const PartSpec& spec, const std::string& out, const RenderOutcome& r) {
+void ExpectGoodOutput(const PartSpec& part, const std::string& out, const RenderOutcome& r) {
     ASSERT_EQ(r.eventCode, EC_COMPLETE) << r.error;
-    if (spec.video) {
+    if (part.video) {
         std::string v = Probe(out, "v:0", "width,height");
-        EXPECT_EQ(v, "width=" + std::to_string(spec.width) +
-                         "\nheight=" + std::to_string(spec.height) + "\n");
+        EXPECT_EQ(v, "width=" + std::to_string(part.width) +
+                         "\nheight=" + std::to_string(part.height) + "\n");
     }
     std::string a = Probe(out, "a:0", "index,codec_name,sample_rate,channels");
-    EXPECT_EQ(a, "index=" + std::string(spec.video ? "1" : "0") +
-                     "\ncodec_name=pcm_s16le\nsample_rate=" + std::to_string(spec.sampleRate) +
-                     "\nchannels=" + std::to_string(spec.channels) + "\n");
+    EXPECT_EQ(a, "index=" + std::string(part.video ? "1" : "0") +
+                     "\ncodec_name=pcm_s16le\nsample_rate=" + std::to_string(part.sampleRate) +
+                     "\nchannels=" + std::to_string(part.channels) + "\n");
     AviCounts counts = ReadWithCAviFile(out);
     ASSERT_TRUE(counts.opened);
-    EXPECT_EQ(counts.soundBytes, std::lround(r.duration * spec.sampleRate) * spec.channels * 2);
-    if (spec.video) {
+    EXPECT_EQ(counts.soundBytes, std::lround(r.duration * part.sampleRate) * part.channels * 2);
+    if (part.video) {
         EXPECT_EQ(counts.videoChunks, std::lround(std::ceil(r.duration * r.outputFps - 1e-6)));
     }
-    ExpectIndependentReadersAccept(out, spec.video);
+    ExpectIndependentReadersAccept(out, part.video);
 }
 
 struct MediaCase {
@@ -91,19 +91,19 @@ TEST_P(RenderSharedMedia, RendersTheWholeFile) {
     }
     SourceInfo info;
     ASSERT_EQ(ProbeSource(source, info), result::Ok);
-    PartSpec spec;
-    spec.source = source;
-    spec.stop = info.duration;
-    spec.video = c.video;
-    spec.width = c.width;
-    spec.height = c.height;
-    spec.stretchMode = c.stretchMode;
-    spec.threshold = c.threshold;
-    spec.sampleRate = c.sampleRate;
-    spec.channels = c.channels;
+    PartSpec part;
+    part.source = source;
+    part.stop = info.duration;
+    part.video = c.video;
+    part.width = c.width;
+    part.height = c.height;
+    part.stretchMode = c.stretchMode;
+    part.threshold = c.threshold;
+    part.sampleRate = c.sampleRate;
+    part.channels = c.channels;
     std::string out = Scratch().file(std::string("shared_") + c.name + ".avi");
-    RenderOutcome r = RenderPart(spec, out);
-    ExpectGoodOutput(spec, out, r);
+    RenderOutcome r = RenderPart(part, out);
+    ExpectGoodOutput(part, out, r);
     if (c.video) {
         EXPECT_NEAR(r.outputFps, c.expectedFps, 1e-3);
     }
@@ -139,14 +139,14 @@ TEST(RenderStretch, KeepAspectGivesBarsAndStretchFillsTheFrame) {
                                "anullsrc=r=44100:cl=mono -t 1 -pix_fmt yuv420p " +
                                src));
     for (int mode : {PreserveAspectRatio, StretchToFrame}) {
-        PartSpec spec;
-        spec.source = src;
-        spec.stop = 1;
-        spec.width = 208;
-        spec.height = 176;
-        spec.stretchMode = mode;
+        PartSpec part;
+        part.source = src;
+        part.stop = 1;
+        part.width = 208;
+        part.height = 176;
+        part.stretchMode = mode;
         std::string out = Scratch().file("stretch" + std::to_string(mode) + ".avi");
-        RenderOutcome r = RenderPart(spec, out);
+        RenderOutcome r = RenderPart(part, out);
         ASSERT_EQ(r.eventCode, EC_COMPLETE) << r.error;
         double top = TopBandLuma(out);
         if (mode == PreserveAspectRatio) {
@@ -170,15 +170,15 @@ TEST(RenderCut, StartsAtTheExactFrameInsideAGop) {
         ASSERT_TRUE(pvtest::Ffmpeg(
             "-f lavfi -i \"color=c=black:s=160x120:r=25:d=4,geq=lum='16+N*2':cb=128:cr=128\" " +
             std::string(codec) + " " + src));
-        PartSpec spec;
-        spec.source = src;
-        spec.start = 2.0; // frame 50
-        spec.stop = 3.0;
-        spec.width = 160;
-        spec.height = 120;
-        spec.threshold = 30;
+        PartSpec part;
+        part.source = src;
+        part.start = 2.0; // frame 50
+        part.stop = 3.0;
+        part.width = 160;
+        part.height = 120;
+        part.threshold = 30;
         std::string out = Scratch().file(std::string("cut_") + name + ".avi");
-        RenderOutcome r = RenderPart(spec, out);
+        RenderOutcome r = RenderPart(part, out);
         ASSERT_EQ(r.eventCode, EC_COMPLETE) << r.error;
         auto frames = DecodeLuma(out);
         ASSERT_GE(frames.size(), 20u);
@@ -194,16 +194,16 @@ TEST(RenderSound, SixChannelsMixDownAndAVideoWithoutSoundGivesSilenceUpToItsEnd)
                                "-c:v mpeg4 -c:a flac " +
                                six));
     for (int channels : {1, 2}) {
-        PartSpec spec;
-        spec.source = six;
-        spec.stop = 2;
-        spec.width = 160;
-        spec.height = 120;
-        spec.channels = channels;
-        spec.threshold = 30;
+        PartSpec part;
+        part.source = six;
+        part.stop = 2;
+        part.width = 160;
+        part.height = 120;
+        part.channels = channels;
+        part.threshold = 30;
         std::string out = Scratch().file("six" + std::to_string(channels) + ".avi");
-        RenderOutcome r = RenderPart(spec, out);
-        ExpectGoodOutput(spec, out, r);
+        RenderOutcome r = RenderPart(part, out);
+        ExpectGoodOutput(part, out, r);
         std::vector<short> sound = DecodeSound(out);
         int loud = 0;
         for (short s : sound) {
@@ -214,15 +214,15 @@ TEST(RenderSound, SixChannelsMixDownAndAVideoWithoutSoundGivesSilenceUpToItsEnd)
 
     std::string mute = Scratch().file("mute.mp4");
     ASSERT_TRUE(pvtest::Ffmpeg("-f lavfi -i testsrc=s=160x120:r=25:d=2 -pix_fmt yuv420p " + mute));
-    PartSpec spec;
-    spec.source = mute;
-    spec.stop = 5; // three seconds beyond the end: the part ends with the source
-    spec.width = 160;
-    spec.height = 120;
-    spec.threshold = 30;
+    PartSpec part;
+    part.source = mute;
+    part.stop = 5; // three seconds beyond the end: the part ends with the source
+    part.width = 160;
+    part.height = 120;
+    part.threshold = 30;
     std::string out = Scratch().file("mute.avi");
-    RenderOutcome r = RenderPart(spec, out);
-    ExpectGoodOutput(spec, out, r);
+    RenderOutcome r = RenderPart(part, out);
+    ExpectGoodOutput(part, out, r);
     EXPECT_NEAR(r.duration, 2.0, 1e-6);
     for (short s : DecodeSound(out)) {
         ASSERT_EQ(s, 0);

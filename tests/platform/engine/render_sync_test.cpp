@@ -215,16 +215,16 @@ class RenderSync : public ::testing::TestWithParam<SyncCase> {};
 
 TEST_P(RenderSync, OneChunkPerFrameAndSoundMeetsPicture) {
     const SyncCase& c = GetParam();
-    PartSpec spec;
-    spec.source = FlashBeepClip();
-    spec.stop = kSourceSeconds;
-    spec.divx = c.divx;
-    spec.threshold = c.threshold;
-    spec.width = 176;
-    spec.height = 144;
+    PartSpec part;
+    part.source = FlashBeepClip();
+    part.stop = kSourceSeconds;
+    part.divx = c.divx;
+    part.threshold = c.threshold;
+    part.width = 176;
+    part.height = 144;
     std::string out =
         Scratch().file(std::string("sync_") + c.fourcc + std::to_string(int(c.threshold)) + ".avi");
-    RenderOutcome r = RenderPart(spec, out);
+    RenderOutcome r = RenderPart(part, out);
     ASSERT_EQ(r.eventCode, EC_COMPLETE) << r.error;
     bool halved = c.threshold < 25;
     double fps = halved ? 12.5 : 25;
