@@ -1,6 +1,5 @@
 #include "convert_part.h"
 
-#include "mp3_enc.h"
 #include "mp3_writer.h"
 #include "part_steps.h"
 
@@ -40,12 +39,8 @@ void ConvertAudioPartSteps(MainState& state, PartHost& host, const std::string& 
         }
         timeline.ValidateSourceNames(0x1F);
         render.PublishPosition();
-        if (!LoadMp3Encoder()) {
-            message = "Missing or wrong LAME_ENC.DLL";
-            state.ConversionState = conversion_state::Failed;
-        } else {
-            render.RenderAndWait(host, AudioRenderShare(source, layout.StereoFlag));
-        }
+        render.RenderAndWaitWithMp3Encoder(host, AudioRenderShare(source, layout.StereoFlag),
+                                           message);
     }
 
     if (state.ConversionState == conversion_state::Rendering) {

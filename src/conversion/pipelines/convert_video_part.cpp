@@ -3,7 +3,6 @@
 #include "avi_writer.h"
 #include "codec_config.h"
 #include "ds_error.h"
-#include "mp3_enc.h"
 #include "part_steps.h"
 #include "settings.h"
 
@@ -97,12 +96,7 @@ void ConvertVideoPartSteps(MainState& state, PartHost& host, const std::string& 
             }
             timeline.ValidateSourceNames(0x1F);
             render.PublishPosition();
-            if (!LoadMp3Encoder()) {
-                message = "Missing or wrong LAME_ENC.DLL";
-                state.ConversionState = conversion_state::Failed;
-            } else {
-                render.RenderAndWait(host, 0.9);
-            }
+            render.RenderAndWaitWithMp3Encoder(host, 0.9, message);
         }
     }
 

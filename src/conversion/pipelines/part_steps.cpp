@@ -74,6 +74,16 @@ void PartRender::PublishPosition() {
     m_state.RenderLengthMs = static_cast<std::int32_t>(duration / 10000);
 }
 
+void PartRender::RenderAndWaitWithMp3Encoder(PartHost& host, double renderShare,
+                                             std::string& message) {
+    if (!LoadMp3Encoder()) {
+        message = "Missing or wrong LAME_ENC.DLL";
+        m_state.ConversionState = conversion_state::Failed;
+        return;
+    }
+    RenderAndWait(host, renderShare);
+}
+
 void PartRender::RenderAndWait(PartHost& host, double renderShare) {
     m_state.RenderShare = renderShare;
     host.SetStatusText("Processing...");

@@ -47,6 +47,11 @@ public:
     // Afterwards ConversionState is 1 (rendered), 4 (error abort), 5 or 6.
     void RenderAndWait(PartHost& host, double renderShare);
 
+    // The sound is encoded to MP3 after the render, so a part without the encoder module fails
+    // at once ("Missing or wrong LAME_ENC.DLL" in message) instead of rendering in vain;
+    // otherwise RenderAndWait.
+    void RenderAndWaitWithMp3Encoder(PartHost& host, double renderShare, std::string& message);
+
 private:
     MainState& m_state;
     RenderEngine m_engine;
