@@ -4,6 +4,7 @@
 
 #include "avi_writer.h"
 #include "blade_enc.h"
+#include "fake_lame/fake_lame_state.h"
 #include "mp3_writer.h"
 #include "settings.h"
 #include "test_support.h"
@@ -14,16 +15,6 @@
 #include <dlfcn.h>
 
 namespace {
-
-struct FakeLameState {
-    BE_CONFIG lastConfig;
-    int initCalls;
-    int encodeCalls;
-    int deinitCalls;
-    int closeCalls;
-    BE_ERR deinitResult;
-    BE_ERR initResult;
-};
 
 class Gathering : public ::testing::Test {
 protected:

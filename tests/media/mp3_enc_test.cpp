@@ -2,6 +2,7 @@
 // paths with real modules built for the purpose, the configuration record and CMp3Enc's lifecycle.
 
 #include "blade_enc.h"
+#include "fake_lame/fake_lame_state.h"
 #include "mp3_enc.h"
 #include "settings.h"
 #include "test_support.h"
@@ -14,16 +15,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-struct FakeLameState {
-    BE_CONFIG lastConfig;
-    int initCalls;
-    int encodeCalls;
-    int deinitCalls;
-    int closeCalls;
-    BE_ERR deinitResult;
-    BE_ERR initResult;
-};
 
 std::string FakeDir(const char* kind) {
     return std::string(FAKE_LAME_DIR) + "/" + kind + "/";

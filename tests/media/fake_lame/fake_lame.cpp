@@ -3,21 +3,11 @@
 // archive that is no shared library at all.
 
 #include "blade_enc.h"
+#include "fake_lame_state.h"
 
 #include <cstring>
 
 #define FAKE_EXPORT extern "C" __attribute__((visibility("default")))
-
-// What the tests read back and set, through fakeLameState().
-struct FakeLameState {
-    BE_CONFIG lastConfig;
-    int initCalls;
-    int encodeCalls;
-    int deinitCalls;
-    int closeCalls;
-    BE_ERR deinitResult;
-    BE_ERR initResult;
-};
 
 static FakeLameState g_state;
 
