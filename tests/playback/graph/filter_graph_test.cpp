@@ -54,17 +54,8 @@ private:
     std::string m_name;
 };
 
-class FilterGraphTest : public ::testing::Test {
+class FilterGraphTest : public pvtest::PlaybackSuite {
 protected:
-    static void SetUpTestSuite() {
-        pvtest::EnsurePlaybackTestApp();
-        s_dir = new pvtest::TempDir;
-    }
-    static void TearDownTestSuite() {
-        delete s_dir;
-        s_dir = nullptr;
-    }
-
     // Made on first use: each test runs in a process of its own.
     static const std::string& Clip() {
         static const std::string clip = pvtest::MakeClip(*s_dir, "clip.avi", 3.0);
@@ -74,11 +65,7 @@ protected:
         static const std::string sound = pvtest::MakeSoundClip(*s_dir, "tone.mp3", 1.5);
         return sound;
     }
-
-    static pvtest::TempDir* s_dir;
 };
-
-pvtest::TempDir* FilterGraphTest::s_dir = nullptr;
 
 TEST_F(FilterGraphTest, InactiveGraphDoesNothing) {
     TFilterGraph graph;

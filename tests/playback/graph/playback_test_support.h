@@ -5,6 +5,8 @@
 
 #include "test_support.h"
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <string>
 
@@ -27,5 +29,21 @@ std::string MakeClip(const TempDir& dir, const std::string& name, double seconds
 
 // A sound-only MP3 file of the given length.
 std::string MakeSoundClip(const TempDir& dir, const std::string& name, double seconds);
+
+// Base of the playback suites: the application is there before the first test, and a scratch
+// folder for the suite's generated clips lives as long as the suite.
+class PlaybackSuite : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        EnsurePlaybackTestApp();
+        s_dir = new TempDir;
+    }
+    static void TearDownTestSuite() {
+        delete s_dir;
+        s_dir = nullptr;
+    }
+
+    static inline TempDir* s_dir = nullptr;
+};
 
 } // namespace pvtest

@@ -26,17 +26,8 @@ protected:
     int StartTimer(int ms) override { return refuseTimers ? 0 : TZelkTrackBar::StartTimer(ms); }
 };
 
-class ZelkTrackBarTest : public ::testing::Test {
+class ZelkTrackBarTest : public pvtest::PlaybackSuite {
 protected:
-    static void SetUpTestSuite() {
-        pvtest::EnsurePlaybackTestApp();
-        s_dir = new pvtest::TempDir;
-    }
-    static void TearDownTestSuite() {
-        delete s_dir;
-        s_dir = nullptr;
-    }
-
     void SetUp() override {
         bar.resize(150, 24);
         bar.show();
@@ -54,13 +45,10 @@ protected:
         return clip;
     }
 
-    static pvtest::TempDir* s_dir;
     TFilterGraph graph;
     TestBar bar;
     int changes = 0;
 };
-
-pvtest::TempDir* ZelkTrackBarTest::s_dir = nullptr;
 
 TEST_F(ZelkTrackBarTest, TimerFollowsPlaybackInMilliseconds) {
     std::vector<std::pair<std::uint32_t, std::uint32_t>> ticks;

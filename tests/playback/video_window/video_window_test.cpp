@@ -34,17 +34,8 @@ bool AllBlack(const QImage& image) {
     return true;
 }
 
-class VideoWindowTest : public ::testing::Test {
+class VideoWindowTest : public pvtest::PlaybackSuite {
 protected:
-    static void SetUpTestSuite() {
-        pvtest::EnsurePlaybackTestApp();
-        s_dir = new pvtest::TempDir;
-    }
-    static void TearDownTestSuite() {
-        delete s_dir;
-        s_dir = nullptr;
-    }
-
     void SetUp() override {
         graph.SetMode(gmDVD);
         window.setObjectName("VideoWindowEx");
@@ -71,12 +62,9 @@ protected:
         return clip;
     }
 
-    static pvtest::TempDir* s_dir;
     TFilterGraph graph;
     TDSVideoWindowEx2 window;
 };
-
-pvtest::TempDir* VideoWindowTest::s_dir = nullptr;
 
 TEST_F(VideoWindowTest, SolidColourClipFillsTheLetterboxRectangle) {
     bool paintedOffThread = false;
