@@ -1,6 +1,6 @@
 #include "program_pictures.h"
 
-#include "jpeg_image.h"
+#include "platform/jpeg/jpeg_image.h"
 
 #include <QFile>
 #include <mutex>

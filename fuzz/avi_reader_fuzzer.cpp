@@ -1,7 +1,7 @@
 // libFuzzer target: CAviFile::Open on arbitrary bytes, then both cursors to the end in an order
 // the input chooses. Any crash, hang, out-of-bounds access or outsized allocation is a finding.
 
-#include "avi_reader.h"
+#include "media/avi_reader.h"
 
 #include <cstddef>
 #include <cstdint>

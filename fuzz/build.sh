@@ -10,7 +10,7 @@ out=$root/build-fuzz
 mkdir -p "$out/corpus" "$out/findings"
 
 clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-    -I"$root/src/media" \
+    -I"$root/src" \
     "$root/fuzz/avi_reader_fuzzer.cpp" "$root/src/media/avi_reader.cpp" \
     "$root/src/media/byte_source.cpp" -o "$out/avi_reader_fuzzer"
 

@@ -2,7 +2,7 @@
 // Run by the build: pv_assetgen <output folder>.
 
 #include "faces.h"
-#include "jpeg_image.h"
+#include "platform/jpeg/jpeg_image.h"
 #include "picture_names.h"
 #include "skins.h"
 #include "small_pictures.h"

@@ -4,10 +4,10 @@
 //             [--codec xvid|divx] [--rate HZ] [--channels N] [--audio-only]
 // The encoder reads its profile from the current user's registry store as at a real render.
 
-#include "render_engine.h"
-#include "source_info.h"
-#include "timeline.h"
-#include "video_compressor.h"
+#include "platform/engine/render_engine.h"
+#include "platform/engine/source_info.h"
+#include "platform/engine/timeline.h"
+#include "platform/encoders/video_compressor.h"
 
 #include <chrono>
 #include <cstdio>

@@ -5,9 +5,9 @@
 //  - remuxed without sound, which times the video copy path alone (MB/s);
 // and the peak memory of a remux is compared between a 1-minute and a full-length intermediate.
 
-#include "avi_writer.h"
-#include "mp3_writer.h"
-#include "settings.h"
+#include "media/avi_writer.h"
+#include "media/mp3_writer.h"
+#include "settings/store/settings.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,6 +1,6 @@
-#include "brix_tracker.h"
+#include "controls/brix_tracker.h"
 
-#include "color_key.h"
+#include "controls/color_key.h"
 
 #include <QFontMetrics>
 #include <QKeyEvent>

@@ -1,4 +1,4 @@
-#include "color_key.h"
+#include "controls/color_key.h"
 
 QImage WithTransparentColor(const QImage& picture, QRgb transparent) {
     if (picture.isNull()) {

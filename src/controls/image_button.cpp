@@ -1,6 +1,6 @@
-#include "image_button.h"
+#include "controls/image_button.h"
 
-#include "color_key.h"
+#include "controls/color_key.h"
 
 #include <QBitmap>
 #include <QDialog>

@@ -1,4 +1,4 @@
-#include "spin_edit.h"
+#include "controls/spin_edit.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>

@@ -5,7 +5,7 @@
 // written by the program or the arrows are limited to MinValue..MaxValue unless the two are
 // equal; a typed value is pulled into range when the focus leaves the field.
 
-#include "spin_button.h"
+#include "controls/spin_button.h"
 
 #include <QLineEdit>
 

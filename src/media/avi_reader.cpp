@@ -1,4 +1,4 @@
-#include "avi_reader.h"
+#include "media/avi_reader.h"
 
 #include <algorithm>
 #include <cassert>

@@ -6,8 +6,8 @@
 // Every size read from the file is checked against the bytes that exist: a corrupt or truncated
 // file makes Open or a read fail, never read outside the file or allocate beyond its size.
 
-#include "avi_format.h"
-#include "byte_source.h"
+#include "media/avi_format.h"
+#include "media/byte_source.h"
 
 #include <cstdint>
 #include <memory>

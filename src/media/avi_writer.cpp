@@ -1,9 +1,9 @@
-#include "avi_writer.h"
+#include "media/avi_writer.h"
 
-#include "buff_file.h"
-#include "pcm_block.h"
-#include "progress_step.h"
-#include "writer_start.h"
+#include "media/buff_file.h"
+#include "media/pcm_block.h"
+#include "media/progress_step.h"
+#include "media/writer_start.h"
 
 #include <algorithm>
 #include <cassert>

@@ -4,10 +4,10 @@
 // chunks copied untouched as stream 0, the PCM encoded to MP3 as stream 1, interleaved, with an
 // OpenDML standard index per stream in a header written last over a zero-filled placeholder.
 
-#include "avi_reader.h"
-#include "mp3_enc.h"
-#include "output_file.h"
-#include "pump_events.h"
+#include "media/avi_reader.h"
+#include "media/mp3_enc.h"
+#include "media/output_file.h"
+#include "media/pump_events.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "buff_file.h"
+#include "media/buff_file.h"
 
 #include <algorithm>
 #include <cassert>

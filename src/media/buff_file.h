@@ -4,7 +4,7 @@
 // Small writes are gathered and reach the file in large blocks; a write that does not fit beside
 // what is buffered goes out in one direct call after the buffered bytes.
 
-#include "byte_sink.h"
+#include "media/byte_sink.h"
 
 #include <cstdint>
 #include <memory>

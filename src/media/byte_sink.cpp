@@ -1,4 +1,4 @@
-#include "byte_sink.h"
+#include "media/byte_sink.h"
 
 #include <cerrno>
 #include <unistd.h>

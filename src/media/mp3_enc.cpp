@@ -1,7 +1,7 @@
-#include "mp3_enc.h"
+#include "media/mp3_enc.h"
 
-#include "blade_enc.h"
-#include "settings.h"
+#include "platform/lame/blade_enc.h"
+#include "settings/store/settings.h"
 
 #include <cassert>
 #include <cstring>

@@ -1,9 +1,9 @@
-#include "mp3_writer.h"
+#include "media/mp3_writer.h"
 
-#include "buff_file.h"
-#include "pcm_block.h"
-#include "progress_step.h"
-#include "writer_start.h"
+#include "media/buff_file.h"
+#include "media/pcm_block.h"
+#include "media/progress_step.h"
+#include "media/writer_start.h"
 
 CMp3Writer::CMp3Writer(const std::string& aviPath, const std::string& outputPath)
     : pAviFile(std::make_unique<CAviFile>(aviPath)), m_output(outputPath) {}

@@ -3,10 +3,10 @@
 // CMp3Writer turns the PCM sound of an intermediate AVI into a bare MP3 file: the encoder's frames
 // one after another, nothing added.
 
-#include "avi_reader.h"
-#include "mp3_enc.h"
-#include "output_file.h"
-#include "pump_events.h"
+#include "media/avi_reader.h"
+#include "media/mp3_enc.h"
+#include "media/output_file.h"
+#include "media/pump_events.h"
 
 #include <cstdint>
 #include <memory>

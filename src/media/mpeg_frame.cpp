@@ -1,4 +1,4 @@
-#include "avi_writer.h"
+#include "media/avi_writer.h"
 
 std::uint32_t MpegFrameLength(std::uint32_t h) {
     // ISO/IEC 11172-3 and 13818-3 tables, in kbit/s: [MPEG-1 layer I, II, III, MPEG-2/2.5 layer I,

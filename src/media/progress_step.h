@@ -3,8 +3,8 @@
 // The writers' yield to the user interface: at most once per 100000 bytes of source data, publish
 // the progress, let pending events run and look at the stop request.
 
-#include "pump_events.h"
-#include "remux_progress.h"
+#include "media/pump_events.h"
+#include "media/remux_progress.h"
 
 #include <cstdint>
 

@@ -1,3 +1,3 @@
-#include "remux_progress.h"
+#include "media/remux_progress.h"
 
 double RemuxProgress = 0.0;

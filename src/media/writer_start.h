@@ -3,9 +3,9 @@
 // How both writers begin: the output file was created, the encoder accepts the sound format, and
 // the intermediate opens in one piece.
 
-#include "avi_reader.h"
-#include "mp3_enc.h"
-#include "output_file.h"
+#include "media/avi_reader.h"
+#include "media/mp3_enc.h"
+#include "media/output_file.h"
 
 #include <cstdint>
 

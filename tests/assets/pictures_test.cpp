@@ -1,4 +1,4 @@
-#include "jpeg_codec.h"
+#include "platform/jpeg/jpeg_codec.h"
 #include "program_pictures.h"
 #include "test_support.h"
 

@@ -1,4 +1,4 @@
-#include "brix_tracker.h"
+#include "controls/brix_tracker.h"
 #include "widget_test_support.h"
 
 #include <QApplication>

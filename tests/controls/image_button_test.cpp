@@ -1,4 +1,4 @@
-#include "image_button.h"
+#include "controls/image_button.h"
 #include "widget_test_support.h"
 
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "spin_edit.h"
+#include "controls/spin_edit.h"
 #include "widget_test_support.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 // The command line of portavid-convert: what it accepts and what it refuses.
 
-#include "cli_options.h"
+#include "app/cli/cli_options.h"
 
 #include <gtest/gtest.h>
 

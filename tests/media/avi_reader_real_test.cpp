@@ -2,7 +2,7 @@
 // GStreamer avimux, mencoder, and the sample files in the shared media folder. Every chunk and
 // every key-frame mark must agree with what ffprobe reads from the same file.
 
-#include "avi_reader.h"
+#include "media/avi_reader.h"
 #include "media_test_support.h"
 #include "test_support.h"
 

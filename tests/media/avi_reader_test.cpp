@@ -1,7 +1,7 @@
 // The AVI reader on small hand-built files: every index kind, JUNK in each expected place, odd
 // sizes, interleaving, each reason Open fails, and damaged files.
 
-#include "avi_reader.h"
+#include "media/avi_reader.h"
 #include "media_test_support.h"
 
 #include <gtest/gtest.h>

@@ -2,9 +2,9 @@
 // key-frame marks, what independent readers make of real outputs, seeking, and every way the remux
 // must fail (short writes, cancellation, damaged sources).
 
-#include "avi_writer.h"
+#include "media/avi_writer.h"
 #include "media_test_support.h"
-#include "remux_progress.h"
+#include "media/remux_progress.h"
 #include "test_support.h"
 #include "writer_fixture.h"
 

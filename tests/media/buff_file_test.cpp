@@ -1,6 +1,6 @@
 // The write-behind buffer: what reaches the file, in how many calls, and what a short write does.
 
-#include "buff_file.h"
+#include "media/buff_file.h"
 
 #include "test_support.h"
 

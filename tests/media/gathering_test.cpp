@@ -2,11 +2,11 @@
 // output): blocks of exactly NeedSoundBytes whatever the chunk sizes, a partial call only for a
 // remainder, and no MP3 chunk when the encoder returns nothing.
 
-#include "avi_writer.h"
-#include "blade_enc.h"
+#include "media/avi_writer.h"
+#include "platform/lame/blade_enc.h"
 #include "fake_lame/fake_lame_state.h"
-#include "mp3_writer.h"
-#include "settings.h"
+#include "media/mp3_writer.h"
+#include "settings/store/settings.h"
 #include "test_support.h"
 #include "writer_fixture.h"
 

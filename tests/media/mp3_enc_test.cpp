@@ -1,10 +1,10 @@
 // The encoder binding: loading the module by its full path from the program folder, its failure
 // paths with real modules built for the purpose, the configuration record and CMp3Enc's lifecycle.
 
-#include "blade_enc.h"
+#include "platform/lame/blade_enc.h"
 #include "fake_lame/fake_lame_state.h"
-#include "mp3_enc.h"
-#include "settings.h"
+#include "media/mp3_enc.h"
+#include "settings/store/settings.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>

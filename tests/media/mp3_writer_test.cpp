@@ -2,8 +2,8 @@
 // the independent readers say, and the edge cases of gathering, stopping and failing.
 
 #include "media_test_support.h"
-#include "mp3_writer.h"
-#include "remux_progress.h"
+#include "media/mp3_writer.h"
+#include "media/remux_progress.h"
 #include "test_support.h"
 #include "writer_fixture.h"
 

@@ -1,8 +1,8 @@
 #include "writer_fixture.h"
 
 #include "media_test_support.h"
-#include "mp3_enc.h"
-#include "settings.h"
+#include "media/mp3_enc.h"
+#include "settings/store/settings.h"
 #include "test_support.h"
 
 #include <cmath>

@@ -1,16 +1,16 @@
-#include "cli_run.h"
+#include "app/cli/cli_run.h"
 
-#include "cli_options.h"
-#include "console_host.h"
-#include "conversion_run.h"
-#include "convert_part.h"
-#include "main_state.h"
-#include "media_detector.h"
-#include "plan.h"
-#include "selection.h"
-#include "settings.h"
-#include "source_probe.h"
-#include "temp_avi.h"
+#include "app/cli/cli_options.h"
+#include "app/cli/console_host.h"
+#include "conversion/run/conversion_run.h"
+#include "conversion/pipelines/convert_part.h"
+#include "conversion/planner/main_state.h"
+#include "platform/probe/media_detector.h"
+#include "conversion/planner/plan.h"
+#include "conversion/planner/selection.h"
+#include "settings/store/settings.h"
+#include "conversion/planner/source_probe.h"
+#include "conversion/planner/temp_avi.h"
 
 #include <filesystem>
 #include <ostream>

@@ -1,8 +1,8 @@
-#include "console_host.h"
+#include "app/cli/console_host.h"
 
-#include "conversion_run.h"
-#include "main_state.h"
-#include "plan.h"
+#include "conversion/run/conversion_run.h"
+#include "conversion/planner/main_state.h"
+#include "conversion/planner/plan.h"
 
 #include <cstdio>
 #include <ostream>

@@ -4,7 +4,7 @@
 // texts go to standard error, the progress display is one updating line on a terminal (one line
 // per second otherwise), and a SIGINT or SIGTERM is turned into the Cancel button.
 
-#include "run_host.h"
+#include "conversion/run/run_host.h"
 
 #include <chrono>
 #include <csignal>

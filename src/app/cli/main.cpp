@@ -1,7 +1,7 @@
 // portavid-convert: the converter without its window. See --help.
 
-#include "cli_run.h"
-#include "console_host.h"
+#include "app/cli/cli_run.h"
+#include "app/cli/console_host.h"
 
 #include <csignal>
 #include <iostream>

@@ -1,10 +1,10 @@
-#include "gallery_window.h"
+#include "app/gallery/gallery_window.h"
 
-#include "brix_tracker.h"
-#include "color_key.h"
-#include "image_button.h"
+#include "controls/brix_tracker.h"
+#include "controls/color_key.h"
+#include "controls/image_button.h"
 #include "program_pictures.h"
-#include "spin_edit.h"
+#include "controls/spin_edit.h"
 
 #include <QLabel>
 

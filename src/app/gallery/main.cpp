@@ -1,7 +1,7 @@
 // The gallery of controls and pictures. With "--save FILE.png" it renders itself off screen into
 // the file and ends (set QT_SCALE_FACTOR=2 for a high-density rendering).
 
-#include "gallery_window.h"
+#include "app/gallery/gallery_window.h"
 
 #include <QApplication>
 #include <QTimer>

@@ -1,7 +1,7 @@
-#include "convert_part.h"
+#include "conversion/pipelines/convert_part.h"
 
-#include "mp3_writer.h"
-#include "part_steps.h"
+#include "media/mp3_writer.h"
+#include "conversion/pipelines/part_steps.h"
 
 #include <algorithm>
 #include <cctype>

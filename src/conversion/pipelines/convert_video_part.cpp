@@ -1,10 +1,10 @@
-#include "convert_part.h"
+#include "conversion/pipelines/convert_part.h"
 
-#include "avi_writer.h"
-#include "codec_config.h"
-#include "ds_error.h"
-#include "part_steps.h"
-#include "settings.h"
+#include "media/avi_writer.h"
+#include "settings/codecs/codec_config.h"
+#include "playback/errors/ds_error.h"
+#include "conversion/pipelines/part_steps.h"
+#include "settings/store/settings.h"
 
 #include <algorithm>
 #include <cmath>

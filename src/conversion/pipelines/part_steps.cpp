@@ -1,10 +1,10 @@
-#include "part_steps.h"
+#include "conversion/pipelines/part_steps.h"
 
-#include "avi_writer.h"
-#include "ds_error.h"
-#include "mp3_enc.h"
-#include "mp3_writer.h"
-#include "render_position.h"
+#include "media/avi_writer.h"
+#include "playback/errors/ds_error.h"
+#include "media/mp3_enc.h"
+#include "media/mp3_writer.h"
+#include "platform/engine/render_position.h"
 
 #include <filesystem>
 #include <stdexcept>

@@ -5,11 +5,11 @@
 // AVI with the wait that keeps the user interface alive, the post-processing by one of the
 // writers, and the part's closing status.
 
-#include "main_state.h"
-#include "part_host.h"
-#include "plan.h"
-#include "render_engine.h"
-#include "timeline.h"
+#include "conversion/planner/main_state.h"
+#include "conversion/pipelines/part_host.h"
+#include "conversion/planner/plan.h"
+#include "platform/engine/render_engine.h"
+#include "platform/engine/timeline.h"
 
 #include <functional>
 #include <memory>

@@ -1,6 +1,6 @@
-#include "conversion_kinds.h"
+#include "conversion/planner/conversion_kinds.h"
 
-#include "main_state.h"
+#include "conversion/planner/main_state.h"
 
 void EnableConversionKinds(std::uint8_t sourceKind, ConversionKinds& kinds) {
     kinds.ConvertVideoBtn =

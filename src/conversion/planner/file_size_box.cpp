@@ -1,7 +1,7 @@
-#include "file_size_box.h"
+#include "conversion/planner/file_size_box.h"
 
-#include "settings.h"
-#include "whole_number.h"
+#include "settings/store/settings.h"
+#include "settings/store/whole_number.h"
 
 bool FileSizeComboKeyPress(char& key) {
     constexpr char Backspace = 8;

@@ -4,7 +4,7 @@
 // how it is divided into parts and how the part being converted is doing. A plain object that
 // the main window owns; every field starts zero, false or empty.
 
-#include "render_position.h"
+#include "platform/engine/render_position.h"
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,6 @@
-#include "plan.h"
+#include "conversion/planner/plan.h"
 
-#include "settings.h"
+#include "settings/store/settings.h"
 
 #include <algorithm>
 #include <climits>

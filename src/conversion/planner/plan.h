@@ -5,7 +5,7 @@
 // maximum file size, the sound layout, the frame-rate rule and the output frame size. Reads the
 // process-wide settings values; needs no window and no media service.
 
-#include "main_state.h"
+#include "conversion/planner/main_state.h"
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,6 @@
-#include "selection.h"
+#include "conversion/planner/selection.h"
 
-#include "plan.h"
+#include "conversion/planner/plan.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // display helpers they use. The window supplies the current position and the places that show
 // the selection through ISelectionView, so the logic runs without widgets.
 
-#include "main_state.h"
+#include "conversion/planner/main_state.h"
 
 #include <string>
 

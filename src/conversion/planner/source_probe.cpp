@@ -1,6 +1,6 @@
-#include "source_probe.h"
+#include "conversion/planner/source_probe.h"
 
-#include "settings.h"
+#include "settings/store/settings.h"
 
 #include <strings.h>
 

@@ -3,8 +3,8 @@
 // What an opened file offers: its kind (sound, pictures or both), its length, its channel count
 // and its frame rate, asked of the media detector.
 
-#include "main_state.h"
-#include "media_detector.h"
+#include "conversion/planner/main_state.h"
+#include "platform/probe/media_detector.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
-#include "temp_avi.h"
+#include "conversion/planner/temp_avi.h"
 
-#include "settings.h"
+#include "settings/store/settings.h"
 
 #include <cstdlib>
 #include <sys/stat.h>

@@ -4,7 +4,7 @@
 // own under the system temporary folder. A fixed name directly in a shared /tmp would let
 // another user plant a link there and have the render overwrite a file of ours.
 
-#include "main_state.h"
+#include "conversion/planner/main_state.h"
 
 #include <string>
 

@@ -1,8 +1,8 @@
-#include "conversion_run.h"
+#include "conversion/run/conversion_run.h"
 
-#include "main_state.h"
-#include "plan.h"
-#include "remux_progress.h"
+#include "conversion/planner/main_state.h"
+#include "conversion/planner/plan.h"
+#include "media/remux_progress.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -6,7 +6,7 @@
 // back however the run ends. Runs on the user-interface thread; the parts pump events while
 // they wait, and Cancel, the progress timer and the close request run in between.
 
-#include "run_host.h"
+#include "conversion/run/run_host.h"
 
 #include <functional>
 #include <string>

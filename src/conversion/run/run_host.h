@@ -4,7 +4,7 @@
 // status bar, the progress display, the timer and the application's title. The main window
 // implements it; the command-line converter has a console version and the tests a fake one.
 
-#include "part_host.h"
+#include "conversion/pipelines/part_host.h"
 
 #include <cstdint>
 #include <optional>

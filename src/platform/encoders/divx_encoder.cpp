@@ -2,10 +2,10 @@
 // configured from the "\Software\DivXNetworks\DivX4Windows" profile, single-pass at the
 // profile's bit rate.
 
-#include "divx_encoder.h"
+#include "platform/encoders/divx_encoder.h"
 
-#include "av_handles.h"
-#include "encoder_profile.h"
+#include "platform/av/av_handles.h"
+#include "platform/encoders/encoder_profile.h"
 
 extern "C" {
 #include <libavutil/opt.h>

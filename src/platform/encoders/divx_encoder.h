@@ -1,5 +1,5 @@
 #pragma once
 
-#include "video_encoder.h"
+#include "platform/encoders/video_encoder.h"
 
 std::unique_ptr<VideoEncoder> CreateDivxEncoder(const registry::RegistryStore& store);

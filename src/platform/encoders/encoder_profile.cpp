@@ -1,4 +1,4 @@
-#include "encoder_profile.h"
+#include "platform/encoders/encoder_profile.h"
 
 #include <cctype>
 #include <utility>

@@ -4,8 +4,8 @@
 // from the key (or of the wrong type) takes the value of the built-in profile the program
 // imports for that encoder, so a partial key still gives a complete configuration.
 
-#include "registry_store.h"
-#include "video_compressor.h"
+#include "platform/registry/registry_store.h"
+#include "platform/encoders/video_compressor.h"
 
 #include <cstdint>
 #include <string>

@@ -1,4 +1,4 @@
-#include "guid.h"
+#include "platform/encoders/guid.h"
 
 #include <cctype>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "video_compressor.h"
+#include "platform/encoders/video_compressor.h"
 
 #include <mutex>
 #include <optional>

@@ -4,7 +4,7 @@
 // a listed compressor binds to. The render engine takes such an object as the compressor of a
 // video group; it reads its settings from its registry key when a render starts.
 
-#include "guid.h"
+#include "platform/encoders/guid.h"
 
 #include <functional>
 #include <memory>

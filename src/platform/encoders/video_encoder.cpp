@@ -1,7 +1,7 @@
-#include "video_encoder.h"
+#include "platform/encoders/video_encoder.h"
 
-#include "divx_encoder.h"
-#include "xvid_encoder.h"
+#include "platform/encoders/divx_encoder.h"
+#include "platform/encoders/xvid_encoder.h"
 
 std::unique_ptr<VideoEncoder> CreateVideoEncoder(const VideoCompressor& compressor,
                                                  const registry::RegistryStore& store) {

@@ -5,9 +5,9 @@
 // a whole render it gives exactly one chunk per input frame, in order, so that chunk i of the
 // file is shown at frame time i (an empty chunk repeats the previous picture).
 
-#include "registry_store.h"
-#include "result_code.h"
-#include "video_compressor.h"
+#include "platform/registry/registry_store.h"
+#include "platform/result/result_code.h"
+#include "platform/encoders/video_compressor.h"
 
 extern "C" {
 #include <libavutil/frame.h>

@@ -1,9 +1,9 @@
 // The XviD encoder over libxvidcore, configured from the "\Software\GNU\XviD" profile with
 // single-pass rate control at the profile's bit rate.
 
-#include "xvid_encoder.h"
+#include "platform/encoders/xvid_encoder.h"
 
-#include "encoder_profile.h"
+#include "platform/encoders/encoder_profile.h"
 
 #include <xvid.h>
 

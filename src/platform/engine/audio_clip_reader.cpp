@@ -1,4 +1,4 @@
-#include "audio_clip_reader.h"
+#include "platform/engine/audio_clip_reader.h"
 
 extern "C" {
 #include <libavutil/opt.h>

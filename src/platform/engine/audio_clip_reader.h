@@ -5,7 +5,7 @@
 // count, starting exactly at the clip's media start (silence first when the sound starts later
 // in the file than the clip).
 
-#include "media_input.h"
+#include "platform/engine/media_input.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "avi_output.h"
+#include "platform/engine/avi_output.h"
 
 #include <cerrno>
 #include <cstring>

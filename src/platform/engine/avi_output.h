@@ -4,8 +4,8 @@
 // frame in order, and 16-bit PCM as stream 1, interleaved with the pictures by time. Each
 // WriteAudio call becomes one chunk of its own (the render hands in a second at a time).
 
-#include "av_handles.h"
-#include "result_code.h"
+#include "platform/av/av_handles.h"
+#include "platform/result/result_code.h"
 
 #include <cstdint>
 #include <string>

@@ -1,4 +1,4 @@
-#include "media_input.h"
+#include "platform/engine/media_input.h"
 
 #include <algorithm>
 #include <mutex>

@@ -3,8 +3,8 @@
 // Opening a source for decoding: the demuxer with an interrupt that a stop request trips, and a
 // decoder for one of its streams with frame threads.
 
-#include "av_handles.h"
-#include "result_code.h"
+#include "platform/av/av_handles.h"
+#include "platform/result/result_code.h"
 
 #include <atomic>
 #include <functional>

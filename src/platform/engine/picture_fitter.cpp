@@ -1,6 +1,6 @@
-#include "picture_fitter.h"
+#include "platform/engine/picture_fitter.h"
 
-#include "timeline.h"
+#include "platform/engine/timeline.h"
 
 extern "C" {
 #include <libavutil/pixdesc.h>

@@ -4,7 +4,7 @@
 // to the whole frame, scaled to fit with black bars keeping the display aspect ratio, or
 // centred unscaled and cropped.
 
-#include "av_handles.h"
+#include "platform/av/av_handles.h"
 
 class PictureFitter {
 public:

@@ -1,8 +1,8 @@
-#include "render_engine.h"
+#include "platform/engine/render_engine.h"
 
-#include "render_plan.h"
-#include "render_worker.h"
-#include "video_compressor.h"
+#include "platform/engine/render_plan.h"
+#include "platform/engine/render_worker.h"
+#include "platform/encoders/video_compressor.h"
 
 #include <chrono>
 #include <cmath>

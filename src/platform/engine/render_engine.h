@@ -20,10 +20,10 @@
 // Thread safety: all calls come from one thread (the UI thread); GetSeeking()'s object may be
 // read from any thread. The destructor stops and joins the worker.
 
-#include "media_type.h"
-#include "render_position.h"
-#include "result_code.h"
-#include "timeline.h"
+#include "platform/engine/media_type.h"
+#include "platform/engine/render_position.h"
+#include "platform/result/result_code.h"
+#include "platform/engine/timeline.h"
 
 #include <memory>
 #include <string>

@@ -1,6 +1,6 @@
-#include "render_plan.h"
+#include "platform/engine/render_plan.h"
 
-#include "timeline.h"
+#include "platform/engine/timeline.h"
 
 #include <algorithm>
 #include <map>

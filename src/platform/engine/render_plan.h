@@ -3,8 +3,8 @@
 // The render engine's own copy of a time line, with what probing the sources added: where each
 // clip really ends and whether its source has a stream of the group's kind.
 
-#include "media_type.h"
-#include "source_info.h"
+#include "platform/engine/media_type.h"
+#include "platform/engine/source_info.h"
 
 #include <memory>
 #include <string>

@@ -1,13 +1,13 @@
-#include "render_worker.h"
+#include "platform/engine/render_worker.h"
 
-#include "audio_clip_reader.h"
-#include "avi_output.h"
-#include "picture_fitter.h"
-#include "registry_store.h"
-#include "render_engine.h"
-#include "video_clip_reader.h"
-#include "video_compressor.h"
-#include "video_encoder.h"
+#include "platform/engine/audio_clip_reader.h"
+#include "platform/engine/avi_output.h"
+#include "platform/engine/picture_fitter.h"
+#include "platform/registry/registry_store.h"
+#include "platform/engine/render_engine.h"
+#include "platform/engine/video_clip_reader.h"
+#include "platform/encoders/video_compressor.h"
+#include "platform/encoders/video_encoder.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,8 +5,8 @@
 // Decoding and fitting run on one thread and encoding and writing on another, handing whole
 // frame steps over through a short queue, so both cores are busy.
 
-#include "render_plan.h"
-#include "result_code.h"
+#include "platform/engine/render_plan.h"
+#include "platform/result/result_code.h"
 
 #include <atomic>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "source_info.h"
+#include "platform/engine/source_info.h"
 
-#include "av_handles.h"
+#include "platform/av/av_handles.h"
 
 #include <filesystem>
 

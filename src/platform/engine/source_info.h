@@ -3,7 +3,7 @@
 // What the engine needs to know about a source before rendering it: which streams it has, the
 // video frame rate and size, and where each stream ends.
 
-#include "result_code.h"
+#include "platform/result/result_code.h"
 
 #include <string>
 

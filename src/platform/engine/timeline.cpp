@@ -1,6 +1,6 @@
-#include "timeline.h"
+#include "platform/engine/timeline.h"
 
-#include "source_info.h"
+#include "platform/engine/source_info.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,8 +7,8 @@
 // The render engine snapshots a time line when it connects to it, so later changes do not reach
 // a render in progress.
 
-#include "media_type.h"
-#include "result_code.h"
+#include "platform/engine/media_type.h"
+#include "platform/result/result_code.h"
 
 #include <memory>
 #include <string>

@@ -1,4 +1,4 @@
-#include "video_clip_reader.h"
+#include "platform/engine/video_clip_reader.h"
 
 #include <algorithm>
 #include <cmath>

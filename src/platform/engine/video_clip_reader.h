@@ -4,7 +4,7 @@
 // clip's start and hands out, for each requested time, the frame shown at that moment (the last
 // one starting at or before it), so a cut lands on the exact frame and not on a key frame.
 
-#include "media_input.h"
+#include "platform/engine/media_input.h"
 
 class VideoClipReader {
 public:

@@ -1,4 +1,4 @@
-#include "jpeg_codec.h"
+#include "platform/jpeg/jpeg_codec.h"
 
 #include <csetjmp>
 #include <cstdio>

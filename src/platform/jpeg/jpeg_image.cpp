@@ -1,6 +1,6 @@
-#include "jpeg_image.h"
+#include "platform/jpeg/jpeg_image.h"
 
-#include "jpeg_codec.h"
+#include "platform/jpeg/jpeg_codec.h"
 
 #include <QFile>
 #include <cstring>

@@ -2,7 +2,7 @@
 // only; the output of each call is whole MP3 frames (the bit reservoir is off when asked, and
 // LAME hands out frames as they complete).
 
-#include "blade_enc.h"
+#include "platform/lame/blade_enc.h"
 
 #include <lame/lame.h>
 

@@ -1,6 +1,6 @@
-#include "frame_renderer.h"
+#include "platform/player/frame_renderer.h"
 
-#include "mpv_errors.h"
+#include "platform/player/mpv_errors.h"
 
 #include <mpv/client.h>
 #include <mpv/render.h>

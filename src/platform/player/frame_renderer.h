@@ -7,9 +7,9 @@
 // Threads: the update function runs on libmpv's threads and must only hand the work over (see
 // UiThreadPoster); everything else runs on the owner's thread.
 
-#include "mpv_handles.h"
-#include "player_filter.h"
-#include "result_code.h"
+#include "platform/player/mpv_handles.h"
+#include "platform/player/player_filter.h"
+#include "platform/result/result_code.h"
 
 #include <cstddef>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "mpv_errors.h"
+#include "platform/player/mpv_errors.h"
 
 #include <mpv/client.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "result_code.h"
+#include "platform/result/result_code.h"
 
 namespace player {
 

@@ -1,4 +1,4 @@
-#include "mpv_handles.h"
+#include "platform/player/mpv_handles.h"
 
 #include <mpv/client.h>
 #include <mpv/render.h>

@@ -1,7 +1,7 @@
-#include "player.h"
+#include "platform/player/player.h"
 
-#include "mpv_errors.h"
-#include "player_volume.h"
+#include "platform/player/mpv_errors.h"
+#include "platform/player/player_volume.h"
 
 #include <mpv/client.h>
 

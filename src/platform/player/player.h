@@ -8,9 +8,9 @@
 // only thing libmpv's threads call; it must only hand the work over (see UiThreadPoster), after
 // which the owner drains NextNotification on its own thread.
 
-#include "mpv_handles.h"
-#include "player_filter.h"
-#include "result_code.h"
+#include "platform/player/mpv_handles.h"
+#include "platform/player/player_filter.h"
+#include "platform/result/result_code.h"
 
 #include <cstdint>
 #include <deque>

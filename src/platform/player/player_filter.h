@@ -2,7 +2,7 @@
 
 // A component that joins a player's pipeline while it belongs to the player (the video renderer).
 
-#include "result_code.h"
+#include "platform/result/result_code.h"
 
 struct mpv_handle;
 

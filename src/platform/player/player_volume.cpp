@@ -1,4 +1,4 @@
-#include "player_volume.h"
+#include "platform/player/player_volume.h"
 
 #include <cmath>
 

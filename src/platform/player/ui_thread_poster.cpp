@@ -1,4 +1,4 @@
-#include "ui_thread_poster.h"
+#include "platform/player/ui_thread_poster.h"
 
 #include <QMetaObject>
 

@@ -1,8 +1,8 @@
 // The media detector over libavformat: opens the file, reads enough of it to know its streams,
 // and answers per stream from the stream's parameters.
 
-#include "av_handles.h"
-#include "media_detector.h"
+#include "platform/av/av_handles.h"
+#include "platform/probe/media_detector.h"
 
 extern "C" {
 #include <libavutil/dict.h>

@@ -4,7 +4,7 @@
 // picture stream its frame rate and for a sound stream its channel count. Each request answers
 // with a result code, so that every value can be "unavailable" (a failure code).
 
-#include "result_code.h"
+#include "platform/result/result_code.h"
 
 #include <cstdint>
 #include <memory>

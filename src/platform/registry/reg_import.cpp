@@ -1,6 +1,6 @@
-#include "reg_import.h"
+#include "platform/registry/reg_import.h"
 
-#include "store_file.h"
+#include "platform/registry/store_file.h"
 
 #include <fstream>
 #include <sstream>

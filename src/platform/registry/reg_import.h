@@ -11,7 +11,7 @@
 // current user are skipped, as are lines it does not understand, like the registry editor in
 // silent mode. All changes are written in one atomic save.
 
-#include "registry_store.h"
+#include "platform/registry/registry_store.h"
 
 #include <string>
 

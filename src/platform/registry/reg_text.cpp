@@ -1,4 +1,4 @@
-#include "reg_text.h"
+#include "platform/registry/reg_text.h"
 
 #include <algorithm>
 #include <cctype>

@@ -3,7 +3,7 @@
 // Reading and writing the registry editor's text format, shared by the store (whose file is in
 // this format) and the importer.
 
-#include "registry_store.h"
+#include "platform/registry/registry_store.h"
 
 #include <string>
 #include <vector>

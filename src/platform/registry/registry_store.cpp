@@ -1,6 +1,6 @@
-#include "registry_store.h"
+#include "platform/registry/registry_store.h"
 
-#include "store_file.h"
+#include "platform/registry/store_file.h"
 
 #include <cstdlib>
 #include <pwd.h>

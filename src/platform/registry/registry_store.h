@@ -10,7 +10,7 @@
 // written to a temporary file, flushed and renamed over the old one, all under an exclusive lock
 // on a lock file beside it, so two processes never lose each other's writes.
 
-#include "result_code.h"
+#include "platform/result/result_code.h"
 
 #include <cstdint>
 #include <memory>

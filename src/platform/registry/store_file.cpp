@@ -1,4 +1,4 @@
-#include "store_file.h"
+#include "platform/registry/store_file.h"
 
 #include <cerrno>
 #include <fcntl.h>

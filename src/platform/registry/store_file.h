@@ -4,7 +4,7 @@
 // atomically (temporary file, flush, rename). The lock is an flock on "<file>.lock", so the
 // store file itself can be replaced while others wait.
 
-#include "reg_text.h"
+#include "platform/registry/reg_text.h"
 
 #include <functional>
 #include <string>

@@ -1,4 +1,4 @@
-#include "result_code.h"
+#include "platform/result/result_code.h"
 
 namespace result {
 

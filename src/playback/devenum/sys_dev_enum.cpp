@@ -1,4 +1,4 @@
-#include "sys_dev_enum.h"
+#include "playback/devenum/sys_dev_enum.h"
 
 #include <cctype>
 #include <mutex>

@@ -4,9 +4,9 @@
 // video compressors, which are our encoders) with friendly name and class identifier, and the
 // presence test and showing of a filter's settings dialog.
 
-#include "guid.h"
-#include "result_code.h"
-#include "video_compressor.h"
+#include "platform/encoders/guid.h"
+#include "platform/result/result_code.h"
+#include "platform/encoders/video_compressor.h"
 
 #include <functional>
 #include <memory>

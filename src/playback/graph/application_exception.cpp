@@ -1,4 +1,4 @@
-#include "application_exception.h"
+#include "playback/graph/application_exception.h"
 
 #include <cstdio>
 #include <stdexcept>

@@ -1,4 +1,4 @@
-#include "graph_volume.h"
+#include "playback/graph/graph_volume.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
-#include "media_seeking.h"
+#include "playback/graph/media_seeking.h"
 
-#include "player.h"
+#include "platform/player/player.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // TFilterGraph::QueryInterface while the graph is active; once the graph is gone every request
 // fails.
 
-#include "result_code.h"
+#include "platform/result/result_code.h"
 
 #include <cstdint>
 #include <memory>

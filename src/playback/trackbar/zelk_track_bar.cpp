@@ -1,6 +1,6 @@
-#include "zelk_track_bar.h"
+#include "playback/trackbar/zelk_track_bar.h"
 
-#include "application_exception.h"
+#include "playback/graph/application_exception.h"
 
 #include <QTimerEvent>
 

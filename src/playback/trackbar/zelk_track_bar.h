@@ -7,10 +7,10 @@
 //
 // Threads: UI thread only; the timer is a Qt timer of the bar.
 
-#include "brix_tracker.h"
-#include "filter_graph.h"
-#include "graph_types.h"
-#include "media_seeking.h"
+#include "controls/brix_tracker.h"
+#include "playback/graph/filter_graph.h"
+#include "playback/graph/graph_types.h"
+#include "playback/graph/media_seeking.h"
 
 #include <QPointer>
 

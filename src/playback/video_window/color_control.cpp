@@ -1,4 +1,4 @@
-#include "color_control.h"
+#include "playback/video_window/color_control.h"
 
 #include <QString>
 

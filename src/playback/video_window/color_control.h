@@ -4,7 +4,7 @@
 // permitted ranges. A value outside its range is refused (std::out_of_range with the control's
 // message) before anything is stored. Every accepted change calls the owner's apply function.
 
-#include "frame_renderer.h"
+#include "platform/player/frame_renderer.h"
 
 #include <functional>
 

@@ -1,4 +1,4 @@
-#include "frame_image.h"
+#include "playback/video_window/frame_image.h"
 
 void FrameImage::Resize(const QSize& size) {
     if (size == m_image.size() && m_memory) {

@@ -1,4 +1,4 @@
-#include "stretch_rect.h"
+#include "playback/video_window/stretch_rect.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
-#include "video_window.h"
+#include "playback/video_window/video_window.h"
 
-#include "player.h"
-#include "stretch_rect.h"
+#include "platform/player/player.h"
+#include "playback/video_window/stretch_rect.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -9,12 +9,12 @@
 // Threads: libmpv's frame-update callback only posts one queued call (player::UiThreadPoster);
 // rendering and painting happen in that call and in paintEvent, on the UI thread.
 
-#include "color_control.h"
-#include "filter_graph.h"
-#include "frame_image.h"
-#include "frame_renderer.h"
-#include "graph_types.h"
-#include "ui_thread_poster.h"
+#include "playback/video_window/color_control.h"
+#include "playback/graph/filter_graph.h"
+#include "playback/video_window/frame_image.h"
+#include "platform/player/frame_renderer.h"
+#include "playback/graph/graph_types.h"
+#include "platform/player/ui_thread_poster.h"
 
 #include <QColor>
 #include <QPointer>

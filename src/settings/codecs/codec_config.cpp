@@ -1,12 +1,12 @@
-#include "codec_config.h"
+#include "settings/codecs/codec_config.h"
 
-#include "error_box.h"
-#include "plan.h"
-#include "reg_import.h"
-#include "reg_templates.h"
-#include "registry_store.h"
-#include "settings.h"
-#include "video_compressor.h"
+#include "settings/codecs/error_box.h"
+#include "conversion/planner/plan.h"
+#include "platform/registry/reg_import.h"
+#include "settings/codecs/reg_templates.h"
+#include "platform/registry/registry_store.h"
+#include "settings/store/settings.h"
+#include "platform/encoders/video_compressor.h"
 
 #include <algorithm>
 #include <array>

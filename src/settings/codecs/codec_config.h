@@ -3,7 +3,7 @@
 // The configuration of the MPEG-4 encoders through their registry profiles, and the lookup of the
 // chosen encoder among the installed video compressors.
 
-#include "sys_dev_enum.h"
+#include "playback/devenum/sys_dev_enum.h"
 
 #include <cstdint>
 #include <stdexcept>

@@ -1,4 +1,4 @@
-#include "error_box.h"
+#include "settings/codecs/error_box.h"
 
 #include <iostream>
 #include <utility>

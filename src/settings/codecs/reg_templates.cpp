@@ -1,4 +1,4 @@
-#include "reg_templates.h"
+#include "settings/codecs/reg_templates.h"
 
 #include <fstream>
 

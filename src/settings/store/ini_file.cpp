@@ -1,6 +1,6 @@
-#include "ini_file.h"
+#include "settings/store/ini_file.h"
 
-#include "whole_number.h"
+#include "settings/store/whole_number.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -1,6 +1,6 @@
-#include "settings.h"
+#include "settings/store/settings.h"
 
-#include "ini_file.h"
+#include "settings/store/ini_file.h"
 
 #include <filesystem>
 #include <system_error>

@@ -1,4 +1,4 @@
-#include "settings.h"
+#include "settings/store/settings.h"
 
 bool AdvancedInterface = false;
 bool AutoPlay = false;

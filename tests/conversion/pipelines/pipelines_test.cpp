@@ -3,17 +3,17 @@
 // Cancel during the render and during the post-processing, a missing encoder and a missing MP3
 // module. Every output is read back by independent readers.
 
-#include "conversion_run.h"
-#include "convert_part.h"
-#include "main_state.h"
-#include "media_detector.h"
-#include "mp3_enc.h"
+#include "conversion/run/conversion_run.h"
+#include "conversion/pipelines/convert_part.h"
+#include "conversion/planner/main_state.h"
+#include "platform/probe/media_detector.h"
+#include "media/mp3_enc.h"
 #include "output_checks.h"
-#include "plan.h"
-#include "settings.h"
-#include "source_probe.h"
+#include "conversion/planner/plan.h"
+#include "settings/store/settings.h"
+#include "conversion/planner/source_probe.h"
 #include "test_support.h"
-#include "video_compressor.h"
+#include "platform/encoders/video_compressor.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "file_size_box.h"
-#include "settings.h"
-#include "whole_number.h"
+#include "conversion/planner/file_size_box.h"
+#include "settings/store/settings.h"
+#include "settings/store/whole_number.h"
 
 #include "test_support.h"
 

@@ -1,6 +1,6 @@
-#include "conversion_kinds.h"
-#include "plan.h"
-#include "settings.h"
+#include "conversion/planner/conversion_kinds.h"
+#include "conversion/planner/plan.h"
+#include "settings/store/settings.h"
 
 #include <gtest/gtest.h>
 

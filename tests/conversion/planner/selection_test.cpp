@@ -1,5 +1,5 @@
-#include "plan.h"
-#include "selection.h"
+#include "conversion/planner/plan.h"
+#include "conversion/planner/selection.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "settings.h"
-#include "source_probe.h"
+#include "settings/store/settings.h"
+#include "conversion/planner/source_probe.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "temp_avi.h"
+#include "conversion/planner/temp_avi.h"
 
 #include "test_support.h"
 

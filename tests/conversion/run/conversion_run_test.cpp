@@ -1,9 +1,9 @@
 // The run control on a fake window and fake part converters: checks and messages, the part
 // sequence of a split, Cancel, the close request, a failing and a raising part, progress texts.
 
-#include "conversion_run.h"
-#include "main_state.h"
-#include "remux_progress.h"
+#include "conversion/run/conversion_run.h"
+#include "conversion/planner/main_state.h"
+#include "media/remux_progress.h"
 
 #include <gtest/gtest.h>
 

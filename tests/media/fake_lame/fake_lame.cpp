@@ -2,7 +2,7 @@
 // the test asks. Built as a complete module, as one without beCloseStream, and as a static
 // archive that is no shared library at all.
 
-#include "blade_enc.h"
+#include "platform/lame/blade_enc.h"
 #include "fake_lame_state.h"
 
 #include <cstring>

@@ -3,7 +3,7 @@
 // What the stand-in encoder module records and the tests read back through its exported
 // fakeLameState(). Module and tests share this one layout across the dlopen boundary.
 
-#include "blade_enc.h"
+#include "platform/lame/blade_enc.h"
 
 struct FakeLameState {
     BE_CONFIG lastConfig;

@@ -1,9 +1,9 @@
-#include "encoder_profile.h"
-#include "video_encoder.h"
+#include "platform/encoders/encoder_profile.h"
+#include "platform/encoders/video_encoder.h"
 
 #include "test_support.h"
 
-#include "av_handles.h"
+#include "platform/av/av_handles.h"
 
 #include <gtest/gtest.h>
 

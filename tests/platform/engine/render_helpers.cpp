@@ -1,6 +1,6 @@
 #include "render_helpers.h"
 
-#include "video_compressor.h"
+#include "platform/encoders/video_compressor.h"
 
 #include <gtest/gtest.h>
 

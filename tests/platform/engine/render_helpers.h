@@ -3,10 +3,10 @@
 // Shared pieces of the engine tests: building the time line of a conversion part the way the
 // pipelines do, running a render to its end, and reading the result with independent tools.
 
-#include "render_engine.h"
-#include "source_info.h"
+#include "platform/engine/render_engine.h"
+#include "platform/engine/source_info.h"
 #include "test_support.h"
-#include "timeline.h"
+#include "platform/engine/timeline.h"
 
 #include <string>
 #include <vector>

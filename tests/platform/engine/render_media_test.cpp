@@ -3,7 +3,7 @@
 
 #include "render_helpers.h"
 
-#include "avi_reader.h"
+#include "media/avi_reader.h"
 
 #include <gtest/gtest.h>
 

@@ -4,10 +4,10 @@
 
 #include "render_helpers.h"
 
-#include "avi_reader.h"
-#include "avi_writer.h"
-#include "mp3_enc.h"
-#include "settings.h"
+#include "media/avi_reader.h"
+#include "media/avi_writer.h"
+#include "media/mp3_enc.h"
+#include "settings/store/settings.h"
 
 #include <gtest/gtest.h>
 

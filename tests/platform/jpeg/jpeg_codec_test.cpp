@@ -1,5 +1,5 @@
-#include "jpeg_codec.h"
-#include "jpeg_image.h"
+#include "platform/jpeg/jpeg_codec.h"
+#include "platform/jpeg/jpeg_image.h"
 #include "test_support.h"
 
 #include <cstdlib>

@@ -1,8 +1,8 @@
 // The encoder module as the writers rely on it: loaded from the program folder, it takes the
 // configuration record and returns whole constant-rate MP3 frames of the asked rate and channels.
 
-#include "avi_writer.h" // MpegFrameLength
-#include "blade_enc.h"
+#include "media/avi_writer.h" // MpegFrameLength
+#include "platform/lame/blade_enc.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "reg_import.h"
+#include "platform/registry/reg_import.h"
 
 #include "test_support.h"
 

@@ -1,4 +1,4 @@
-#include "registry_store.h"
+#include "platform/registry/registry_store.h"
 
 #include "test_support.h"
 

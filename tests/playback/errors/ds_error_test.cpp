@@ -1,4 +1,4 @@
-#include "ds_error.h"
+#include "playback/errors/ds_error.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "graph_volume.h"
-#include "player_volume.h"
+#include "playback/graph/graph_volume.h"
+#include "platform/player/player_volume.h"
 
 #include <gtest/gtest.h>
 

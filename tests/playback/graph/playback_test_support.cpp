@@ -1,6 +1,6 @@
 #include "playback_test_support.h"
 
-#include "player.h"
+#include "platform/player/player.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

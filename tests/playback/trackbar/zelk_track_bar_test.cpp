@@ -1,7 +1,7 @@
-#include "zelk_track_bar.h"
+#include "playback/trackbar/zelk_track_bar.h"
 
-#include "application_exception.h"
-#include "filter_graph.h"
+#include "playback/graph/application_exception.h"
+#include "playback/graph/filter_graph.h"
 #include "playback_test_support.h"
 
 #include <gtest/gtest.h>

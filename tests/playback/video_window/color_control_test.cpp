@@ -1,5 +1,5 @@
-#include "color_control.h"
-#include "video_window.h"
+#include "playback/video_window/color_control.h"
+#include "playback/video_window/video_window.h"
 
 #include "playback_test_support.h"
 

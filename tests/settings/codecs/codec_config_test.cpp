@@ -1,12 +1,12 @@
 // Encoder profiles in the registry store and the encoder lookup by name.
 
-#include "codec_config.h"
-#include "error_box.h"
-#include "plan.h"
-#include "registry_store.h"
-#include "settings.h"
+#include "settings/codecs/codec_config.h"
+#include "settings/codecs/error_box.h"
+#include "conversion/planner/plan.h"
+#include "platform/registry/registry_store.h"
+#include "settings/store/settings.h"
 #include "test_support.h"
-#include "video_compressor.h"
+#include "platform/encoders/video_compressor.h"
 
 #include <gtest/gtest.h>
 

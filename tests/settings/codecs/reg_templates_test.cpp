@@ -1,9 +1,9 @@
 // The built-in encoder profiles: the registry editor's text format line for line, and what the
 // importer makes of them.
 
-#include "reg_import.h"
-#include "reg_templates.h"
-#include "registry_store.h"
+#include "platform/registry/reg_import.h"
+#include "settings/codecs/reg_templates.h"
+#include "platform/registry/registry_store.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>

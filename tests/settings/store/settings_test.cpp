@@ -1,4 +1,4 @@
-#include "settings.h"
+#include "settings/store/settings.h"
 
 #include "test_support.h"
 

@@ -1,4 +1,4 @@
-#include "whole_number.h"
+#include "settings/store/whole_number.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 // both in 100-nanosecond units. The render engine implements it; the main-window state holds a
 // non-owning pointer to it only while a part renders.
 
-#include "result_code.h"
+#include "platform/result/result_code.h"
 
 #include <cstdint>
 
