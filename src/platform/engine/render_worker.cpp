@@ -204,6 +204,12 @@ ResultCode Render::Prepare(std::string& error) {
         error = "Nothing to render";
         return result::NotConnected;
     }
+    // A stretch that starts at or after the end of its source has not a single frame; an
+    // encoder must never be flushed without having had one.
+    if (!(m_plan.duration > 0)) {
+        error = "Nothing to render: the stretch lies beyond the end of the source";
+        return result::InvalidArgument;
+    }
     ResultCode rc = m_output.Create(m_plan.outputPath, error);
     if (result::Failed(rc)) {
         return rc;
@@ -238,7 +244,8 @@ ResultCode Render::Prepare(std::string& error) {
         m_totalSamples = std::llround(m_plan.duration * m_rate);
         m_output.AddAudio(m_rate, m_channels);
     }
-    m_steps = static_cast<std::int64_t>(std::ceil(m_plan.duration / m_stepSeconds - 1e-6));
+    m_steps = std::max<std::int64_t>(
+        1, static_cast<std::int64_t>(std::ceil(m_plan.duration / m_stepSeconds - 1e-6)));
     return m_output.Begin(error);
 }
 
@@ -463,7 +470,7 @@ void Render::Consume() {
         return;
     }
     ResultCode rc = result::Ok;
-    if (m_encoder) {
+    if (m_encoder && frames > 0) {
         rc = m_encoder->Flush(chunks, error);
         // One chunk per frame, whatever the encoder held back: players count chunks as time.
         while (result::Succeeded(rc) &&

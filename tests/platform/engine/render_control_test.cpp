@@ -109,6 +109,8 @@ struct BadCase {
     const char* name;
     std::string (*source)();
     std::string (*output)();
+    double start = 0; // of the stretch in the source, which ends 30 s later
+    bool divx = false;
 };
 
 std::string Missing() {
@@ -149,10 +151,11 @@ TEST_P(RenderFailure, EndsInAnErrorAbortWithAReason) {
     Timeline timeline;
     PartSpec part;
     part.source = c.source();
-    part.stop = 30;
+    part.start = c.start;
+    part.stop = c.start + 30;
     part.threshold = 30;
     BuildPart(part, timeline);
-    RenderOutcome r = RenderTimeline(timeline, c.output());
+    RenderOutcome r = RenderTimeline(timeline, c.output(), c.divx);
     EXPECT_EQ(r.eventCode, EC_ERRORABORT);
     EXPECT_FALSE(r.error.empty());
     RecordProperty("reason", r.error);
@@ -163,7 +166,12 @@ INSTANTIATE_TEST_SUITE_P(Bad, RenderFailure,
                                            BadCase{"NotMedia", Garbage, NormalOutput},
                                            BadCase{"TruncatedSource", Truncated, NormalOutput},
                                            BadCase{"OutputFolderMissing", Good, NoFolder},
-                                           BadCase{"DiskFull", Good, FullDisk}),
+                                           BadCase{"DiskFull", Good, FullDisk},
+                                           // Nothing of the source lies in the stretch: no
+                                           // frame at all for either encoder.
+                                           BadCase{"BeyondTheEndXvid", Good, NormalOutput, 40},
+                                           BadCase{"BeyondTheEndDivx", Good, NormalOutput, 45,
+                                                   true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The encoders take their bit rate from their profiles in the current user's store.
