@@ -70,8 +70,13 @@ void ConsoleHost::ShowCodecNotFound() {
     m_out << "Some codecs required by Portavid were not found." << std::endl;
 }
 
+void ConsoleHost::ShowFailureReason(const std::string& reason) {
+    EndProgressLine();
+    m_out << PartPrefix() << ": " << reason << std::endl;
+}
+
 bool ConsoleHost::ConversionKindsEnabled() const {
-    return m_state.SourceKind != 0;
+    return m_state.SourceKind != source_kind::None;
 }
 
 void ConsoleHost::ShowMessage(const std::string& text) {

@@ -33,6 +33,7 @@ public:
     void SetEncTimerEnabled(bool enabled) override;
     void ProcessEvents() override;
     void ShowCodecNotFound() override;
+    void ShowFailureReason(const std::string& reason) override;
     bool KeepAspectRatio() const override { return m_keepAspectRatio; }
 
     bool ConversionKindsEnabled() const override;

@@ -30,7 +30,8 @@ void ConvertAudioPartSteps(MainState& state, PartHost& host, const std::string& 
     TimelineClip& clip = AddSourceClip(timeline, MajorType::Audio, -1, source, range);
     SetPcmFormat(clip.Group(), layout);
 
-    {
+    PendingOutput pending(output);
+    if (OutputReserved(state, host, pending)) {
         PartRender render(state);
         render.Engine().ConnectFrontEnd(timeline);
         render.SetOutputToIntermediate();
@@ -44,7 +45,7 @@ void ConvertAudioPartSteps(MainState& state, PartHost& host, const std::string& 
     }
 
     if (state.ConversionState == conversion_state::Rendering) {
-        PostProcessPart<CMp3Writer>(state, host, output, layout);
+        PostProcessPart<CMp3Writer>(state, host, pending, layout);
     }
     FinishPart(state, host, message);
 }

@@ -73,7 +73,8 @@ void ConvertVideoPartSteps(MainState& state, PartHost& host, const std::string& 
     videoClip.SetStretchMode(host.KeepAspectRatio() ? PreserveAspectRatio : StretchToFrame);
     SetPcmFormat(audioClip.Group(), layout);
 
-    {
+    PendingOutput pending(output);
+    if (OutputReserved(state, host, pending)) {
         PartRender render(state);
         render.Engine().ConnectFrontEnd(timeline);
 
@@ -101,7 +102,7 @@ void ConvertVideoPartSteps(MainState& state, PartHost& host, const std::string& 
     }
 
     if (state.ConversionState == conversion_state::Rendering) {
-        PostProcessPart<CAviWriter>(state, host, output, layout);
+        PostProcessPart<CAviWriter>(state, host, pending, layout);
     }
     FinishPart(state, host, message);
 }

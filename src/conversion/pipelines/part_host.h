@@ -22,6 +22,11 @@ public:
     // The modal codec-not-found dialog (TCodecNotFoundDlg); returns when it is closed.
     virtual void ShowCodecNotFound() = 0;
 
+    // Why the part failed, in words naming the file concerned (the engine's or the file code's
+    // reason), told before the part's status text; status panel 0 keeps its short "Error". The
+    // window shows it as a details line, the console prints it.
+    virtual void ShowFailureReason(const std::string& reason) = 0;
+
     // KeepAspectRatioCheckBox: true keeps the picture's proportions with black bars.
     virtual bool KeepAspectRatio() const = 0;
 };

@@ -6,8 +6,11 @@
 #include "media/mp3_writer.h"
 #include "platform/engine/render_position.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <stdexcept>
+#include <sys/statvfs.h>
 #include <system_error>
 
 TimelineClip& AddSourceClip(Timeline& timeline, MajorType major, int priority,
@@ -110,9 +113,23 @@ void PartRender::RenderAndWait(PartHost& host, double renderShare) {
         if (eventCode == EC_USERABORT) {
             m_state.ConversionState = conversion_state::Cancelled;
         } else if (eventCode == EC_ERRORABORT) {
-            m_state.ConversionState = conversion_state::Failed;
+            const std::string reason = m_engine.GetErrorText();
+            FailPart(m_state, host, reason.empty() ? "The render could not be started" : reason);
         }
     }
+}
+
+void FailPart(MainState& state, PartHost& host, const std::string& reason) {
+    state.ConversionState = conversion_state::Failed;
+    host.ShowFailureReason(reason);
+}
+
+bool OutputReserved(MainState& state, PartHost& host, const PendingOutput& output) {
+    if (output.Created()) {
+        return true;
+    }
+    FailPart(state, host, output.Error());
+    return false;
 }
 
 namespace {
@@ -125,40 +142,48 @@ bool RunWriter(CMp3Writer& writer, const AudioLayout& layout, const PumpEvents& 
     return writer.Convert(layout.StereoFlag, layout.SampleRate, layout.Mp3BitRate, pumpEvents);
 }
 
+// The writers answer only true or false; a full disk is what usually stops them, and that can be
+// told.
+std::string WriterFailureReason(const PendingOutput& output, const std::string& intermediate) {
+    struct statvfs disk {};
+    if (::statvfs(output.TemporaryPath().c_str(), &disk) == 0 && disk.f_bavail == 0) {
+        return "Cannot write " + output.FinalPath() + ": " + std::strerror(ENOSPC);
+    }
+    return "Cannot make " + output.FinalPath() + " from the intermediate file " + intermediate;
+}
+
 } // namespace
 
 template <class Writer>
-void PostProcessPart(MainState& state, PartHost& host, const std::string& output,
+void PostProcessPart(MainState& state, PartHost& host, PendingOutput& output,
                      const AudioLayout& layout) {
     state.ConversionState = conversion_state::PostProcessing;
-    try {
-        Writer writer(state.TempAviFileName, output);
+    bool written = false;
+    {
+        Writer writer(state.TempAviFileName, output.TemporaryPath());
         const PumpEvents pumpEvents = [&] {
             host.ProcessEvents();
             return state.ConversionState == conversion_state::Cancelled ||
                    state.ConversionState == conversion_state::WindowClosing;
         };
-        const bool written = RunWriter(writer, layout, pumpEvents);
-        if (written) {
+        written = RunWriter(writer, layout, pumpEvents);
+    }
+    if (written) {
+        if (output.Commit()) {
             state.ConversionState = conversion_state::Complete;
-        } else if (state.ConversionState == conversion_state::PostProcessing) {
-            state.ConversionState = conversion_state::Failed;
+        } else {
+            FailPart(state, host, output.Error());
         }
-    } catch (...) {
-        // An output the writer could not finish is never left looking like a result.
-        DeleteFileIfExists(output);
-        throw;
+    } else if (state.ConversionState == conversion_state::PostProcessing) {
+        FailPart(state, host, WriterFailureReason(output, state.TempAviFileName));
     }
     UnloadMp3Encoder();
     DeleteFileIfExists(state.TempAviFileName);
-    if (state.ConversionState > conversion_state::Complete) {
-        DeleteFileIfExists(output);
-    }
 }
 
-template void PostProcessPart<CAviWriter>(MainState&, PartHost&, const std::string&,
+template void PostProcessPart<CAviWriter>(MainState&, PartHost&, PendingOutput&,
                                           const AudioLayout&);
-template void PostProcessPart<CMp3Writer>(MainState&, PartHost&, const std::string&,
+template void PostProcessPart<CMp3Writer>(MainState&, PartHost&, PendingOutput&,
                                           const AudioLayout&);
 
 void FinishPart(MainState& state, PartHost& host, const std::string& message) {

@@ -8,6 +8,7 @@
 #include "conversion/planner/main_state.h"
 #include "conversion/pipelines/part_host.h"
 #include "conversion/planner/plan.h"
+#include "media/pending_output.h"
 #include "platform/engine/render_engine.h"
 #include "platform/engine/timeline.h"
 
@@ -65,11 +66,20 @@ void DeleteFileIfExists(const std::string& path);
 // the error travels on, so that no rendered data is left behind in the temporary folder.
 void RunPartSteps(MainState& state, const std::function<void()>& steps);
 
+// Ends the part as failed (ConversionState 4) and tells the host why.
+void FailPart(MainState& state, PartHost& host, const std::string& reason);
+
+// Before anything is rendered: whether the output's temporary file could be made, which shows
+// that the folder takes the output. When not, the part fails with the reason.
+bool OutputReserved(MainState& state, PartHost& host, const PendingOutput& output);
+
 // After a completed render (ConversionState 1): the writer turns the intermediate AVI into the
-// output. ConversionState becomes 3, or 4 on failure, or keeps the 5 or 6 that stopped the
-// writer; an output that did not complete is deleted. Writer is CAviWriter or CMp3Writer.
+// output's temporary file, which then takes the output's name. ConversionState becomes 3, or 4
+// on failure (with the reason told to the host), or keeps the 5 or 6 that stopped the writer;
+// the temporary file of an output that did not complete is removed. Writer is CAviWriter or
+// CMp3Writer.
 template <class Writer>
-void PostProcessPart(MainState& state, PartHost& host, const std::string& output,
+void PostProcessPart(MainState& state, PartHost& host, PendingOutput& output,
                      const AudioLayout& layout);
 
 // Deletes the intermediate, shows the outcome (message, or the status text of the state) unless

@@ -20,6 +20,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using namespace pvtest;
@@ -46,6 +48,8 @@ struct FakeHost : RunHost {
             onEvents(*state);
         }
     }
+    std::vector<std::string> failureReasons;
+    void ShowFailureReason(const std::string& r) override { failureReasons.push_back(r); }
     void ShowCodecNotFound() override { ++codecNotFound; }
     bool KeepAspectRatio() const override { return keepAspect; }
     bool ConversionKindsEnabled() const override { return true; }
@@ -104,6 +108,9 @@ protected:
     }
     void ExpectNoIntermediate() {
         EXPECT_FALSE(fs::exists(state.TempAviFileName));
+        for (const auto& entry : fs::recursive_directory_iterator(dir.path())) {
+            EXPECT_NE(entry.path().extension(), ".part") << "unfinished output left behind";
+        }
         EXPECT_EQ(state.RenderSeeking, nullptr);
         EXPECT_FALSE(host.timer);
     }
@@ -304,6 +311,77 @@ TEST_F(PipelinesTest, MissingEncoderFailsEveryPartOfASplitWithTheDialog) {
         EXPECT_FALSE(fs::exists(dir.file(name))) << name;
     }
     ExpectNoIntermediate();
+}
+
+// A part writes its output under a temporary name and renames it when complete, so a failure
+// removes only what the part created; and every failure says why, naming the file.
+TEST_F(PipelinesTest, AFailedPartRemovesOnlyWhatItCreatedAndSaysWhy) {
+    const std::string source = dir.file("keep.avi");
+    ASSERT_TRUE(MakeClip(source, {.seconds = 2}));
+    fs::create_directory(dir.path() / "folder.out");
+    ASSERT_EQ(::mkfifo(dir.file("pipe.out").c_str(), 0600), 0);
+    fs::create_directory(dir.path() / "locked");
+    fs::permissions(dir.path() / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+    const std::string previous = "an earlier, good output";
+    WriteFileBytes(dir.file("previous.out"), previous);
+    struct Case {
+        const char* name;
+        std::string output;
+        std::uint8_t cancelIn; // ConversionState in which Cancel is pressed; 0 never
+        std::string reason;    // part of the reason told, empty for none
+    } cases[] = {
+        {"a folder", dir.file("folder.out"), 0, dir.file("folder.out") + " is a folder"},
+        {"a pipe", dir.file("pipe.out"), 0, dir.file("pipe.out") + " is not a regular file"},
+        {"a folder without write permission", dir.file("locked/x.out"), 0,
+         dir.file("locked") + ": Permission denied"},
+        {"an older output, cancelled in the writer", dir.file("previous.out"), 2, ""},
+        {"a damaged source", dir.file("new.out"), 0, source},
+    };
+    for (const Case& c : cases) {
+        if (c.cancelIn == 0 && c.reason.find("Permission") != std::string::npos &&
+            ::geteuid() == 0) {
+            continue; // permissions do not bind root
+        }
+        for (bool video : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (video ? " video" : " audio"));
+            Open(source);
+            host.failureReasons.clear();
+            host.onEvents = [&](MainState& s) {
+                if (c.cancelIn != 0 && s.ConversionState == c.cancelIn) {
+                    s.ConversionState = 5;
+                }
+            };
+            if (c.reason == source) {
+                // Only the start of the file is left: the render fails on it.
+                WriteFileBytes(dir.file("cut.avi"), ReadFileBytes(source).substr(0, 3000));
+                state.SourceFileName = dir.file("cut.avi");
+            }
+            video ? Video(c.output) : Audio(c.output);
+            host.onEvents = {};
+            if (c.cancelIn != 0) {
+                EXPECT_EQ(state.ConversionState, 5);
+                EXPECT_TRUE(host.failureReasons.empty());
+            } else {
+                EXPECT_EQ(state.ConversionState, 4);
+                EXPECT_EQ(host.statusTexts.back(), "Error");
+                ASSERT_EQ(host.failureReasons.size(), 1u);
+                const std::string expected =
+                    c.reason == source ? state.SourceFileName : c.reason;
+                EXPECT_NE(host.failureReasons[0].find(expected), std::string::npos)
+                    << host.failureReasons[0];
+            }
+            if (c.reason != source && c.cancelIn == 0) {
+                EXPECT_EQ(host.statusTexts, std::vector<std::string>{"Error"})
+                    << "refused before rendering";
+            }
+            ExpectNoIntermediate();
+        }
+    }
+    EXPECT_TRUE(fs::is_directory(dir.path() / "folder.out"));
+    EXPECT_TRUE(fs::is_fifo(dir.file("pipe.out")));
+    EXPECT_EQ(ReadFileBytes(dir.file("previous.out")), previous);
+    EXPECT_FALSE(fs::exists(dir.file("new.out")));
+    fs::permissions(dir.path() / "locked", fs::perms::owner_all);
 }
 
 TEST_F(PipelinesTest, MissingMp3ModuleFailsBeforeRendering) {

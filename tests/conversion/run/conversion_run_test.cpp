@@ -31,6 +31,8 @@ struct FakeHost : RunHost {
             onProcessEvents();
         }
     }
+    std::vector<std::string> failureReasons;
+    void ShowFailureReason(const std::string& r) override { failureReasons.push_back(r); }
     void ShowCodecNotFound() override {}
     bool KeepAspectRatio() const override { return true; }
     bool ConversionKindsEnabled() const override { return kindsEnabled; }
