@@ -36,7 +36,8 @@ void ConversionRun::StartConversionBtnClick() {
 }
 
 void ConversionRun::MenuConvertClick() {
-    if (m_state.SourceKind == 0 || m_state.SourceKind == 1 || m_state.SourceFileName.empty()) {
+    if (m_state.SourceKind == source_kind::None ||
+        m_state.SourceKind == source_kind::AudioOnly || m_state.SourceFileName.empty()) {
         m_host.ShowMessage("You have to open video file first");
         return;
     }
@@ -48,7 +49,8 @@ void ConversionRun::MenuConvertClick() {
 }
 
 void ConversionRun::ConvertToAudioClick() {
-    if (m_state.SourceKind == 0 || m_state.SourceKind == 2 || m_state.SourceFileName.empty()) {
+    if (m_state.SourceKind == source_kind::None ||
+        m_state.SourceKind == source_kind::VideoOnly || m_state.SourceFileName.empty()) {
         m_host.ShowMessage("You have to open audio file first");
         return;
     }
@@ -67,7 +69,7 @@ void ConversionRun::RunParts(const PartConverter& convert, const std::string& ch
     const double savedStart = m_state.SelectionStart;
     const double savedEnd = m_state.SelectionEnd;
     m_host.LockControls();
-    m_state.ConversionState = 0;
+    m_state.ConversionState = conversion_state::Preparing;
     m_state.CurrentPart = 1;
 
     // The window is put back however the run ends, also when a part raises an error.
@@ -75,7 +77,7 @@ void ConversionRun::RunParts(const PartConverter& convert, const std::string& ch
         m_host.SetEncTimerEnabled(false);
         m_state.SelectionStart = savedStart;
         m_state.SelectionEnd = savedEnd;
-        if (m_state.ConversionState != 6) {
+        if (m_state.ConversionState != conversion_state::WindowClosing) {
             m_host.UnlockControls();
             m_host.ShowTrackSelection();
         }
@@ -99,7 +101,7 @@ void ConversionRun::ConvertParts(const PartConverter& convert, const std::string
         m_host.ShowTrackSelection();
         ShowProgress(0);
         m_host.ProcessEvents();
-        m_state.ConversionState = 0;
+        m_state.ConversionState = conversion_state::Preparing;
         convert(std::string(m_state.SourceFileName), PartFileName(chosenName, m_state.CurrentPart));
         if (RunEndsAfterPart()) {
             return;
@@ -110,11 +112,11 @@ void ConversionRun::ConvertParts(const PartConverter& convert, const std::string
 // A failed part (4) lets the run go on; only a stop request ends it early.
 bool ConversionRun::RunEndsAfterPart() {
     m_host.PartEnded(m_state.CurrentPart, m_state.ConversionState);
-    if (m_state.ConversionState == 6) {
+    if (m_state.ConversionState == conversion_state::WindowClosing) {
         m_host.Terminate();
         return true;
     }
-    return m_state.ConversionState == 5;
+    return m_state.ConversionState == conversion_state::Cancelled;
 }
 
 void ConversionRun::CancelConversionBtnClick() {
@@ -122,11 +124,11 @@ void ConversionRun::CancelConversionBtnClick() {
         return;
     }
     m_host.SetEncTimerEnabled(false);
-    m_state.ConversionState = 5;
+    m_state.ConversionState = conversion_state::Cancelled;
 }
 
 void ConversionRun::EncTimerTimer() {
-    if (m_state.ConversionState == 1 && m_state.RenderSeeking) {
+    if (m_state.ConversionState == conversion_state::Rendering && m_state.RenderSeeking) {
         // A render shorter than a millisecond has no measurable progress; show none.
         if (m_state.RenderLengthMs <= 0) {
             return;
@@ -135,7 +137,7 @@ void ConversionRun::EncTimerTimer() {
         m_state.RenderSeeking->GetCurrentPosition(position);
         ShowProgress(static_cast<double>(position / 100) / m_state.RenderLengthMs *
                      m_state.RenderShare);
-    } else if (m_state.ConversionState == 2) {
+    } else if (m_state.ConversionState == conversion_state::PostProcessing) {
         ShowProgress((m_state.RenderShare + (1 - m_state.RenderShare) * RemuxProgress) * 100);
     }
 }
@@ -157,9 +159,10 @@ void ConversionRun::ShowProgress(double percent) {
 }
 
 bool ConversionRun::CloseQuery() {
-    if (m_state.ConversionState == 1 || m_state.ConversionState == 2) {
+    if (m_state.ConversionState == conversion_state::Rendering ||
+        m_state.ConversionState == conversion_state::PostProcessing) {
         m_host.SetEncTimerEnabled(false);
-        m_state.ConversionState = 6;
+        m_state.ConversionState = conversion_state::WindowClosing;
         return false;
     }
     return true;
