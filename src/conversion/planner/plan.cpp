@@ -80,6 +80,18 @@ int PartsOfRun(const MainState& state) {
     return state.PartCount >= 2 ? state.PartCount : 1;
 }
 
+bool SplitFitsClip(const MainState& state) {
+    return PartsOfRun(state) < 2 || state.ClipDuration / state.PartCount > 1.0;
+}
+
+std::vector<std::string> OutputNamesOfRun(const MainState& state, const std::string& chosen) {
+    std::vector<std::string> names{chosen};
+    for (int k = 2; k <= PartsOfRun(state); ++k) {
+        names.push_back(PartFileName(chosen, k));
+    }
+    return names;
+}
+
 AudioLayout AudioLayoutOf(std::int32_t sourceChannels) {
     AudioLayout layout;
     if (sourceChannels < 2) {

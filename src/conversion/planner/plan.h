@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // Milliseconds as "h:mm:ss" (hours unlimited); the remainder below a second is dropped.
 std::string FormatHms(std::int32_t milliseconds);
@@ -41,6 +42,14 @@ void SelectNextPart(MainState& state, int k);
 
 // The number of parts a run converts: PartCount for a split into 2..4, else 1.
 int PartsOfRun(const MainState& state);
+
+// Whether every part of a split covers some of the clip. Each part after the first starts one
+// second after the previous one ends, so the last one starts inside the clip only when the parts
+// are longer than a second. Always true when the run is no split.
+bool SplitFitsClip(const MainState& state);
+
+// The output files of a run: the chosen name, then the name of each further part of a split.
+std::vector<std::string> OutputNamesOfRun(const MainState& state, const std::string& chosen);
 
 // How the sound of a part is rendered (16-bit PCM) and then encoded to MP3.
 struct AudioLayout {

@@ -6,14 +6,23 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 namespace {
 
 std::string Format(const char* format, auto... values) {
-    char buffer[64];
+    char buffer[160];
     std::snprintf(buffer, sizeof buffer, format, values...);
     return buffer;
+}
+
+// Whether writing the output would destroy the source: the same file under another name, through
+// a link, or a hard link of it. A name that does not exist yet is never the source.
+bool IsSameFile(const std::string& a, const std::string& b) {
+    std::error_code ec;
+    return std::filesystem::equivalent(a, b, ec) && !ec;
 }
 
 } // namespace
@@ -41,8 +50,11 @@ void ConversionRun::MenuConvertClick() {
         m_host.ShowMessage("You have to open video file first");
         return;
     }
+    if (!SplitIsPossible()) {
+        return;
+    }
     const auto chosen = m_host.AskVideoOutputName();
-    if (!chosen) {
+    if (!chosen || !OutputsSpareTheSource(*chosen)) {
         return;
     }
     RunParts(m_convertVideo, *chosen);
@@ -54,11 +66,38 @@ void ConversionRun::ConvertToAudioClick() {
         m_host.ShowMessage("You have to open audio file first");
         return;
     }
+    if (!SplitIsPossible()) {
+        return;
+    }
     const auto chosen = m_host.AskAudioOutputName();
-    if (!chosen) {
+    if (!chosen || !OutputsSpareTheSource(*chosen)) {
         return;
     }
     RunParts(m_convertAudio, *chosen);
+}
+
+// A split of a clip too short for its parts is refused before anything is asked or written,
+// rather than converted into fewer files than the user chose or parts without a single frame.
+bool ConversionRun::SplitIsPossible() {
+    if (SplitFitsClip(m_state)) {
+        return true;
+    }
+    m_host.ShowMessage(Format("The clip is too short to be split into %d parts: each part must "
+                              "be longer than one second",
+                              m_state.PartCount));
+    return false;
+}
+
+// Every output name of the run is checked, so that no part of a split replaces the source
+// that the later parts still read.
+bool ConversionRun::OutputsSpareTheSource(const std::string& chosenName) {
+    for (const std::string& name : OutputNamesOfRun(m_state, chosenName)) {
+        if (IsSameFile(name, m_state.SourceFileName)) {
+            m_host.ShowMessage("The output file " + name + " would replace the source file");
+            return false;
+        }
+    }
+    return true;
 }
 
 void ConversionRun::RunParts(const PartConverter& convert, const std::string& chosenName) {

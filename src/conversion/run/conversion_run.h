@@ -41,6 +41,10 @@ public:
     bool CloseQuery();
 
 private:
+    // The checks before a run locks anything; each shows its message box when it refuses.
+    bool SplitIsPossible();
+    bool OutputsSpareTheSource(const std::string& chosenName);
+
     void RunParts(const PartConverter& convert, const std::string& chosenName);
     void ConvertParts(const PartConverter& convert, const std::string& chosenName);
     bool RunEndsAfterPart();

@@ -4,9 +4,11 @@
 #include "conversion/run/conversion_run.h"
 #include "conversion/planner/main_state.h"
 #include "media/remux_progress.h"
+#include "test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <stdexcept>
 #include <vector>
@@ -37,11 +39,21 @@ struct FakeHost : RunHost {
     bool KeepAspectRatio() const override { return true; }
     bool ConversionKindsEnabled() const override { return kindsEnabled; }
     bool VideoModeChosen() const override { return videoMode; }
-    std::optional<std::string> AskVideoOutputName() override { return outputName; }
-    std::optional<std::string> AskAudioOutputName() override { return outputName; }
+    int outputNameAsks = 0, lockCount = 0;
+    std::optional<std::string> AskVideoOutputName() override {
+        ++outputNameAsks;
+        return outputName;
+    }
+    std::optional<std::string> AskAudioOutputName() override {
+        ++outputNameAsks;
+        return outputName;
+    }
     void ShowMessage(const std::string& t) override { messages.push_back(t); }
     void StopPreviewGraph() override {}
-    void LockControls() override { locked = true; }
+    void LockControls() override {
+        locked = true;
+        ++lockCount;
+    }
     void UnlockControls() override {
         locked = false;
         ++unlocks;
@@ -122,6 +134,93 @@ TEST_F(ConversionRunTest, RefusesUnsuitableSourcesWithTheirMessages) {
     EXPECT_EQ(host.messages, std::vector<std::string>{"You have to open video file first"});
     EXPECT_TRUE(calls.empty());
     EXPECT_FALSE(host.locked);
+}
+
+// Each part after the first starts one second after the previous one ends: parts of a second or
+// less leave the last part (or more) without any of the clip.
+TEST_F(ConversionRunTest, SplitOfAClipTooShortForItsPartsIsRefusedBeforeAnythingIsAsked) {
+    struct Case {
+        double duration;
+        int parts;
+        bool refused;
+    } cases[] = {{4, 4, true}, {0.12, 2, true}, {0, 3, true}, {2, 2, true},
+                 {4.4, 4, false}, {3, 2, false}, {0.12, 1, false}, {0.12, 0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.duration) + " s in " + std::to_string(c.parts));
+        for (bool video : {true, false}) {
+            calls.clear();
+            host.messages.clear();
+            host.outputNameAsks = host.lockCount = 0;
+            state.ClipDuration = c.duration;
+            state.PartCount = c.parts;
+            state.SelectionStart = 0;
+            state.SelectionEnd = c.parts > 0 ? c.duration / c.parts : 0;
+            video ? run.MenuConvertClick() : run.ConvertToAudioClick();
+            if (c.refused) {
+                EXPECT_EQ(host.messages,
+                          std::vector<std::string>{"The clip is too short to be split into " +
+                                                   std::to_string(c.parts) +
+                                                   " parts: each part must be longer than one "
+                                                   "second"});
+                EXPECT_EQ(host.outputNameAsks, 0);
+                EXPECT_EQ(host.lockCount, 0);
+                EXPECT_TRUE(calls.empty());
+            } else {
+                EXPECT_TRUE(host.messages.empty());
+                EXPECT_EQ(calls.size(), static_cast<size_t>(c.parts < 2 ? 1 : c.parts));
+            }
+        }
+    }
+}
+
+// The source is never an output, whatever name leads to it: itself, another spelling, a link to
+// it, a hard link, or the name of a later part of a split.
+TEST_F(ConversionRunTest, AnOutputThatIsTheSourceIsRefusedBeforeTheWindowIsLocked) {
+    namespace fs = std::filesystem;
+    pvtest::TempDir dir;
+    const std::string source = dir.file("movie.avi");
+    pvtest::WriteFileBytes(source, "the only copy");
+    fs::create_symlink(source, dir.path() / "link.avi");
+    fs::create_hard_link(source, dir.path() / "hard.avi");
+    fs::create_directory(dir.path() / "sub");
+    fs::create_symlink(source, dir.path() / "y_3.avi");
+    state.SourceFileName = source;
+    state.ClipDuration = 90;
+    struct Case {
+        std::string chosen;
+        int parts;
+        std::string named; // the output name the message names; empty when the run goes on
+    } cases[] = {
+        {source, 0, source},
+        {dir.file("sub/../movie.avi"), 0, dir.file("sub/../movie.avi")},
+        {dir.file("link.avi"), 0, dir.file("link.avi")},
+        {dir.file("hard.avi"), 0, dir.file("hard.avi")},
+        {dir.file("movie_2.avi"), 0, ""},
+        {dir.file("movie"), 2, ""},
+        {dir.file("x.avi"), 3, ""},
+        {dir.file("y.avi"), 3, dir.file("y_3.avi")}, // the third part would replace the source
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chosen + " in " + std::to_string(c.parts));
+        calls.clear();
+        host.messages.clear();
+        host.lockCount = 0;
+        host.outputName = c.chosen;
+        state.PartCount = c.parts;
+        state.SelectionStart = 0;
+        state.SelectionEnd = c.parts > 0 ? 90.0 / c.parts : 0;
+        run.MenuConvertClick();
+        if (c.named.empty()) {
+            EXPECT_TRUE(host.messages.empty());
+            EXPECT_FALSE(calls.empty());
+        } else {
+            EXPECT_EQ(host.messages, std::vector<std::string>{"The output file " + c.named +
+                                                              " would replace the source file"});
+            EXPECT_EQ(host.lockCount, 0);
+            EXPECT_TRUE(calls.empty());
+        }
+    }
+    EXPECT_EQ(pvtest::ReadFileBytes(source), "the only copy");
 }
 
 TEST_F(ConversionRunTest, CancelledSaveDialogChangesNothing) {
