@@ -50,6 +50,11 @@ TEST(CliOptions, RefusesWhatCannotBeMeant) {
         {"--split", "2", "--start", "5", "in", "out"},
         {"--frobnicate", "in", "out"},
         {"in", "out", "--end"},
+        {"--end", "0", "in", "out"},
+        {"--stereo", "--mono", "in", "out"},
+        {"", "out"},
+        {"in", ""},
+        {"in", "some/folder/"},
     };
     for (const auto& args : bad) {
         std::string line;
@@ -59,13 +64,17 @@ TEST(CliOptions, RefusesWhatCannotBeMeant) {
         EXPECT_NE(ParseCliArguments(args).error, "") << line;
     }
     EXPECT_EQ(ParseCliArguments({"--start", "7", "in", "out"}).error, "");
+    EXPECT_EQ(ParseCliArguments({"--end", "0.5", "in", "out"}).error, "");
+    const CliParseResult mono = ParseCliArguments({"--mono", "in", "out"});
+    EXPECT_EQ(mono.error, "");
+    EXPECT_TRUE(mono.options.mono);
     EXPECT_TRUE(ParseCliArguments({"--help"}).options.help);
 }
 
 TEST(CliOptions, HelpExplainsEveryOption) {
     const std::string usage = CliUsage();
     for (const char* option : {"--audio", "--start", "--end", "--split", "--screen", "--max-size",
-                               "--bitrate", "--stereo", "--quality", "--codec", "--stretch",
+                               "--bitrate", "--stereo", "--mono", "--quality", "--codec", "--stretch",
                                "--overwrite", "--help", "SOURCE", "OUTPUT", "130"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     }

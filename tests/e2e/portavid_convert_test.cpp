@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using namespace pvtest;
@@ -37,6 +38,16 @@ protected:
         }
         return left;
     }
+    // Unfinished outputs (temporary names beside the final ones) left in the scratch folder.
+    std::vector<std::string> UnfinishedOutputs() const {
+        std::vector<std::string> left;
+        for (const auto& entry : fs::directory_iterator(dir.path())) {
+            if (entry.path().extension() == ".part") {
+                left.push_back(entry.path().string());
+            }
+        }
+        return left;
+    }
 
     TempDir dir;
 };
@@ -52,26 +63,120 @@ TEST_F(PortavidConvertTest, HelpAndBadUsage) {
     }
 }
 
-TEST_F(PortavidConvertTest, UnusableSourcesGetTheWindowsMessages) {
+// A file that cannot be a source is named with what is wrong with it; a source of the wrong
+// kind for the mode gets the window's message.
+TEST_F(PortavidConvertTest, UnusableSourcesSayWhatIsWrong) {
     WriteFileBytes(dir.file("garbage.avi"), std::string(4000, 'g'));
+    WriteFileBytes(dir.file("empty.avi"), "");
+    WriteFileBytes(dir.file("secret.avi"), std::string(4000, 's'));
+    fs::permissions(dir.file("secret.avi"), fs::perms::none);
     ASSERT_TRUE(MakeClip(dir.file("mute.avi"), {.seconds = 1, .audio = false}));
     ASSERT_TRUE(MakeClip(dir.file("tone.mp3"), {.seconds = 1, .video = false, .extension = "mp3"}));
     const struct {
         std::string args;
         const char* message;
     } cases[] = {
-        {Quote(dir.file("garbage.avi")) + " o.avi", "You have to open video or audio file first"},
-        {Quote(dir.file("missing.avi")) + " o.avi", "You have to open video or audio file first"},
+        {Quote(dir.file("garbage.avi")) + " o.avi", "garbage.avi: not a media file libav can read"},
+        {Quote(dir.file("missing.avi")) + " o.avi", "missing.avi: No such file or directory"},
+        {Quote(dir.file("empty.avi")) + " o.avi", "empty.avi: the file is empty"},
+        {Quote(dir.file("secret.avi")) + " o.avi", "secret.avi: Permission denied"},
+        {Quote(dir.path().string()) + " o.avi", "a folder, not a media file"},
         {Quote(dir.file("tone.mp3")) + " o.avi", "You have to open video file first"},
         {"--audio " + Quote(dir.file("mute.avi")) + " o.mp3", "You have to open audio file first"},
     };
     for (const auto& c : cases) {
+        if (std::string(c.message).find("Permission") != std::string::npos && ::geteuid() == 0) {
+            continue; // permissions do not bind root
+        }
         const CommandResult r = Convert(c.args);
         EXPECT_EQ(r.exitCode, 2) << c.args << "\n" << r.output;
         EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
     }
     EXPECT_FALSE(fs::exists("o.avi"));
     EXPECT_TRUE(LeftInTemp().empty());
+}
+
+// Names that cannot be used end before anything is rendered, with exit status 2 and the reason:
+// never an uncaught error, never a file written or removed.
+TEST_F(PortavidConvertTest, UnusableNamesAndSplitsAreRefusedWithAReason) {
+    const std::string source = dir.file("four.avi");
+    ASSERT_TRUE(MakeClip(source, {.seconds = 4}));
+    ASSERT_TRUE(MakeClip(dir.file("blink.avi"), {.seconds = 0.12}));
+    fs::create_directory(dir.path() / "folder.avi");
+    fs::create_directory(dir.path() / "closed");
+    fs::permissions(dir.path() / "closed", fs::perms::owner_write);
+    fs::create_symlink("loop.avi", dir.path() / "loop.avi");
+    fs::create_symlink(source, dir.path() / "alias_2.avi");
+    // An intermediate left by a killed run: a process id that has ended.
+    const CommandResult ended = RunCommand("sh -c 'echo $$'");
+    const fs::path privateTemp = fs::path(tmp()) / ("portavid-" + std::to_string(::geteuid()));
+    fs::create_directories(privateTemp);
+    fs::permissions(privateTemp, fs::perms::owner_all);
+    const fs::path orphanFile =
+        privateTemp / ("zelk4444-" + std::to_string(std::stoi(ended.output)) + ".avi");
+    WriteFileBytes(orphanFile.string(), "left behind");
+    const std::string src = Quote(source) + " ";
+    const struct {
+        std::string args;
+        std::string message;
+    } cases[] = {
+        {"'' o.avi", "the SOURCE name is empty"},
+        {src + "''", "the OUTPUT name is empty"},
+        {src + Quote(dir.file(std::string(300, 'n') + ".avi")), "File name too long"},
+        {src + Quote(dir.file("closed/o.avi")), "Permission denied"},
+        {src + Quote(dir.file("loop.avi")), "Too many levels of symbolic links"},
+        {src + Quote(dir.file("folder.avi")), "folder.avi is a folder"},
+        {src + Quote(dir.file("folder.avi") + "/"), "OUTPUT names a folder"},
+        {src + "/dev/null", "/dev/null is not a regular file"},
+        {src + Quote(dir.file("nowhere/o.avi")), "the output folder does not exist"},
+        {"--end 0 " + src + "o.avi", "--end must be more than 0"},
+        {"--stereo --mono " + src + "o.avi", "--stereo and --mono exclude each other"},
+        {"--overwrite " + src + src, "four.avi would replace the source file"},
+        {"--overwrite --split 2 " + src + Quote(dir.file("alias.avi")),
+         "alias_2.avi would replace the source file"},
+        {"--split 4 " + src + "o.avi", "too short to be split into 4 parts"},
+        {"--split 2 " + Quote(dir.file("blink.avi")) + " o.avi",
+         "too short to be split into 2 parts"},
+    };
+    for (const auto& c : cases) {
+        if (c.message == "Permission denied" && ::geteuid() == 0) {
+            continue; // permissions do not bind root
+        }
+        const CommandResult r = Convert(c.args);
+        EXPECT_EQ(r.exitCode, 2) << c.args << "\n" << r.output;
+        EXPECT_NE(r.output.find(c.message), std::string::npos) << c.args << "\n" << r.output;
+        EXPECT_EQ(r.output.find("Processing"), std::string::npos) << r.output;
+    }
+    fs::permissions(dir.path() / "closed", fs::perms::owner_all);
+    EXPECT_TRUE(fs::is_empty(dir.path() / "closed"));
+    EXPECT_TRUE(fs::is_directory(dir.path() / "folder.avi"));
+    EXPECT_FALSE(fs::exists("o.avi"));
+    EXPECT_EQ(ReadFileBytes(source).size(), fs::file_size(dir.file("alias_2.avi")));
+    EXPECT_TRUE(UnfinishedOutputs().empty());
+    EXPECT_TRUE(LeftInTemp().empty()) << "the killed run's intermediate is cleared away";
+}
+
+// --mono overrides a remembered Stereo=1; the program is copied into a folder of its own so
+// that its settings file there does not touch the build's.
+TEST_F(PortavidConvertTest, MonoOverridesTheRememberedStereo) {
+    const fs::path program = dir.path() / "program";
+    fs::create_directory(program);
+    fs::copy_file(BinDir() / "portavid-convert", program / "portavid-convert");
+    fs::create_symlink(BinDir() / "lame_enc.so", program / "lame_enc.so");
+    WriteFileBytes((program / "PortavidConverter.ini").string(), "[Audio]\nStereo=1\n");
+    const std::string source = dir.file("stereo.avi");
+    ASSERT_TRUE(MakeClip(source, {.seconds = 1}));
+    for (const auto& [option, channels] : {std::pair{"", 2}, std::pair{"--mono ", 1}}) {
+        SCOPED_TRACE(option);
+        const std::string out = dir.file(std::string("o") + std::to_string(channels) + ".avi");
+        const CommandResult r =
+            RunCommand(Environment() + Quote((program / "portavid-convert").string()) + " " +
+                       option + Quote(source) + " " + Quote(out) + " </dev/null");
+        ASSERT_EQ(r.exitCode, 0) << r.output;
+        const auto streams = ProbeStreams(out);
+        ASSERT_EQ(streams.size(), 2u);
+        EXPECT_EQ(streams[1].channels, channels);
+    }
 }
 
 TEST_F(PortavidConvertTest, SplitIntoThreeWritesThreeNamedPartsAndRefusesToOverwrite) {
@@ -161,7 +266,7 @@ TEST_F(PortavidConvertTest, RealSamples) {
 TEST_F(PortavidConvertTest, StopSignalsCancelTheRunningPart) {
     const std::string source = dir.file("long.avi");
     ASSERT_TRUE(MakeClip(source, {.seconds = 60, .width = 640, .height = 480}));
-    for (const char* signal : {"INT", "TERM"}) {
+    for (const char* signal : {"INT", "TERM", "HUP"}) {
         SCOPED_TRACE(signal);
         const std::string out = dir.file(std::string("stopped-") + signal + ".avi");
         // The signal goes out as soon as the part says it is processing, so it reaches the
@@ -176,7 +281,23 @@ TEST_F(PortavidConvertTest, StopSignalsCancelTheRunningPart) {
         EXPECT_NE(r.output.find("Aborted by user"), std::string::npos) << r.output;
         EXPECT_FALSE(fs::exists(out));
         EXPECT_TRUE(LeftInTemp().empty());
+        EXPECT_TRUE(UnfinishedOutputs().empty());
     }
+}
+
+// A reader of the messages that has gone away (stderr piped into a command that ended) does not
+// end the run: it completes and says so in its exit status.
+TEST_F(PortavidConvertTest, AClosedMessagePipeDoesNotEndTheRun) {
+    const std::string source = dir.file("short.avi");
+    ASSERT_TRUE(MakeClip(source, {.seconds = 2}));
+    const std::string out = dir.file("piped.avi");
+    const std::string status = dir.file("status");
+    // The converter starts only after the reading end of its pipe is closed.
+    RunCommand("(sleep 1; " + Environment() + Program() + " " + Quote(source) + " " + Quote(out) +
+               " </dev/null; echo exit=$? >" + Quote(status) + ") 2>&1 | true");
+    EXPECT_EQ(ReadFileBytes(status), "exit=0\n");
+    ExpectReadableByEveryone(out);
+    EXPECT_TRUE(LeftInTemp().empty());
 }
 
 TEST_F(PortavidConvertTest, OptionsAreNotSaved) {

@@ -32,7 +32,7 @@ and are never saved.
 Options:
   --audio          convert the sound to MP3 instead of making a phone AVI
   --start S        start the selection at S seconds (default: the beginning)
-  --end S          end the selection at S seconds (default: the end of the clip)
+  --end S          end the selection at S seconds, more than 0 (default: the end of the clip)
   --split N        convert the whole clip in N equal parts, N = 1..4; 1 is the whole clip as
                    one piece; parts 2..N are written to OUTPUT with "_2" ... "_N" before the
                    extension; without --split the selection is converted as one part
@@ -40,6 +40,7 @@ Options:
   --max-size MB    largest size of one output file in megabytes, 1..9999
   --bitrate K      highest video bit rate in kbit/s, 100..2000
   --stereo         stereo sound (only for sources with two or more channels)
+  --mono           mono sound, whatever the remembered setting says
   --quality Q      sound quality: 0 = 22050 Hz, 1 = 32000 Hz
   --codec C        video encoder: xvid or divx
   --stretch        stretch the picture to the screen instead of keeping its proportions
@@ -65,6 +66,7 @@ CliParseResult ParseCliArguments(const std::vector<std::string>& arguments) {
     using Flag = bool CliOptions::*;
     const std::map<std::string, Flag> flags = {
         {"--audio", &CliOptions::audio},     {"--stereo", &CliOptions::stereo},
+        {"--mono", &CliOptions::mono},
         {"--stretch", &CliOptions::stretch}, {"--overwrite", &CliOptions::overwrite},
         {"--help", &CliOptions::help},       {"-h", &CliOptions::help}};
     // Options with a value: each checks its value and stores it, or says what is wrong.
@@ -146,7 +148,18 @@ CliParseResult ParseCliArguments(const std::vector<std::string>& arguments) {
     }
     o.source = positional[0];
     o.output = positional[1];
-    if (o.split && (o.start || o.end)) {
+    if (o.source.empty()) {
+        result.error = "the SOURCE name is empty";
+    } else if (o.output.empty()) {
+        result.error = "the OUTPUT name is empty";
+    } else if (o.output.back() == '/') {
+        result.error = "OUTPUT names a folder: " + o.output;
+    } else if (o.stereo && o.mono) {
+        result.error = "--stereo and --mono exclude each other";
+    } else if (o.end && *o.end == 0) {
+        // Inside, an end of 0 means "not set"; it would convert the whole clip.
+        result.error = "--end must be more than 0 (leave it out to convert to the end)";
+    } else if (o.split && (o.start || o.end)) {
         result.error = "--split converts the whole clip; it cannot be combined with --start/--end";
     } else if (o.start && o.end && *o.end < *o.start) {
         result.error = "--end must not be before --start";

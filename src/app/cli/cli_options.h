@@ -17,6 +17,7 @@ struct CliOptions {
     std::optional<std::int32_t> maxSize; // MB
     std::optional<std::int32_t> bitRate; // kbit/s
     bool stereo = false;
+    bool mono = false;
     std::optional<std::uint8_t> quality;
     std::optional<std::uint8_t> codec; // 0 XviD, 1 DivX
     bool stretch = false;

@@ -12,8 +12,13 @@
 #include "conversion/planner/source_probe.h"
 #include "conversion/planner/temp_avi.h"
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <ostream>
+#include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -43,6 +48,9 @@ void ApplySettingOverrides(const CliOptions& o) {
     if (o.stereo) {
         Stereo = true;
     }
+    if (o.mono) {
+        Stereo = false;
+    }
     if (o.quality) {
         Quality = *o.quality;
     }
@@ -68,29 +76,66 @@ void ApplySelection(MainState& state, const CliOptions& o) {
     }
 }
 
-std::vector<std::string> OutputNames(const MainState& state, const std::string& chosen) {
-    std::vector<std::string> names{chosen};
-    for (int k = 2; k <= state.PartCount; ++k) {
-        names.push_back(PartFileName(chosen, k));
-    }
-    return names;
+std::string SystemText(int error) {
+    return std::strerror(error);
 }
 
-// What the save dialog checks (an existing folder, and the overwrite question, here answered by
-// --overwrite), plus one thing it cannot know: an output that is the source itself would be
-// destroyed before the later parts of a split have read it.
-std::string CheckOutputs(const MainState& state, const CliOptions& o) {
-    const fs::path folder = fs::path(o.output).parent_path();
-    if (!folder.empty() && !fs::is_directory(folder)) {
-        return "the output folder does not exist: " + folder.string();
+// What is wrong with the source file itself, before anyone tries to read its streams; empty when
+// it is a readable, non-empty file.
+std::string SourceFileProblem(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        return SystemText(errno);
     }
-    std::error_code ec;
-    for (const std::string& name : OutputNames(state, o.output)) {
-        if (fs::exists(name) && fs::equivalent(name, state.SourceFileName, ec)) {
-            return "the output would replace the source: " + name;
+    if (S_ISDIR(st.st_mode)) {
+        return "this is a folder, not a media file";
+    }
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        return SystemText(errno);
+    }
+    ::close(fd);
+    if (S_ISREG(st.st_mode) && st.st_size == 0) {
+        return "the file is empty";
+    }
+    return {};
+}
+
+// Whether an output can be written at name: its folder exists and takes new files, and the
+// name is free or, with --overwrite, a regular file that may be replaced. What the save dialog
+// checks in the window, with the overwrite question answered by --overwrite.
+std::string OutputNameProblem(const std::string& name, bool overwrite) {
+    struct stat st {};
+    if (::stat(name.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) {
+            return name + " is a folder";
         }
-        if (!o.overwrite && fs::exists(name)) {
+        if (!S_ISREG(st.st_mode)) {
+            return name + " is not a regular file";
+        }
+        if (!overwrite) {
             return "the output file exists: " + name + " (use --overwrite to replace it)";
+        }
+    } else if (errno != ENOENT) {
+        return name + ": " + SystemText(errno);
+    }
+    std::string folder = fs::path(name).parent_path().string();
+    if (folder.empty()) {
+        folder = ".";
+    }
+    if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        return "the output folder does not exist: " + folder;
+    }
+    if (::access(folder.c_str(), W_OK | X_OK) != 0) {
+        return "cannot write in the output folder " + folder + ": " + SystemText(errno);
+    }
+    return {};
+}
+
+std::string CheckOutputs(const MainState& state, const CliOptions& o) {
+    for (const std::string& name : OutputNamesOfRun(state, o.output)) {
+        if (std::string problem = OutputNameProblem(name, o.overwrite); !problem.empty()) {
+            return problem;
         }
     }
     return {};
@@ -125,17 +170,28 @@ int RunConverterCommand(const std::vector<std::string>& arguments, std::ostream&
     MainState state;
     MakeTempAviFileName(state);
     // Each converter process renders into its own intermediate file, so that several
-    // conversions can run side by side.
-    state.TempAviFileName = fs::path(state.TempAviFileName)
-                                .replace_filename("zelk4444-" + std::to_string(::getpid()) + ".avi")
-                                .string();
+    // conversions can run side by side; those of runs that were killed are cleared away.
+    UseIntermediateOfProcess(state, ::getpid());
+    RemoveOrphanedIntermediates(state);
     const FrameSize frame = OutputFrameSizeOf(ScreenSize);
     state.OutputWidth = frame.Width;
     state.OutputHeight = frame.Height;
-    state.SourceFileName = fs::absolute(o.source).string();
+    std::error_code ec;
+    state.SourceFileName = fs::absolute(o.source, ec).string();
+    if (ec) {
+        state.SourceFileName = o.source;
+    }
+    if (const std::string problem = SourceFileProblem(state.SourceFileName); !problem.empty()) {
+        err << "portavid-convert: " << o.source << ": " << problem << '\n';
+        return cli_exit::BadUsage;
+    }
     {
         const auto detector = CreateMediaDetector();
         ProbeSource(state, *detector, state.SourceFileName);
+    }
+    if (state.SourceKind == source_kind::None) {
+        err << "portavid-convert: " << o.source << ": not a media file libav can read\n";
+        return cli_exit::BadUsage;
     }
     if (o.start && state.ClipDuration > 0 && *o.start >= state.ClipDuration) {
         err << "portavid-convert: --start is beyond the end of the clip (" << state.ClipDuration
@@ -143,11 +199,9 @@ int RunConverterCommand(const std::vector<std::string>& arguments, std::ostream&
         return cli_exit::BadUsage;
     }
     ApplySelection(state, o);
-    if (state.SourceKind != 0) {
-        if (const std::string problem = CheckOutputs(state, o); !problem.empty()) {
-            err << "portavid-convert: " << problem << '\n';
-            return cli_exit::BadUsage;
-        }
+    if (const std::string problem = CheckOutputs(state, o); !problem.empty()) {
+        err << "portavid-convert: " << problem << '\n';
+        return cli_exit::BadUsage;
     }
 
     ConsoleHost host(state, err, errIsTerminal, o.audio, !o.stretch, o.output);

@@ -4,6 +4,7 @@
 #include "app/cli/console_host.h"
 
 #include <csignal>
+#include <exception>
 #include <iostream>
 #include <unistd.h>
 
@@ -16,12 +17,22 @@ extern "C" void RequestStop(int) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // Ctrl-C, a kill and a closed terminal all cancel the run, so that its files are cleaned up.
     struct sigaction action {};
     action.sa_handler = RequestStop;
     sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    for (int stop : {SIGINT, SIGTERM, SIGHUP}) {
+        sigaction(stop, &action, nullptr);
+    }
+    // A reader of our messages that went away (stderr piped into "head -1") must not end the
+    // run: the messages are lost, the conversion goes on.
+    std::signal(SIGPIPE, SIG_IGN);
 
     const std::vector<std::string> arguments(argv + 1, argv + argc);
-    return RunConverterCommand(arguments, std::cout, std::cerr, ::isatty(STDERR_FILENO) == 1);
+    try {
+        return RunConverterCommand(arguments, std::cout, std::cerr, ::isatty(STDERR_FILENO) == 1);
+    } catch (const std::exception& e) {
+        std::cerr << "portavid-convert: " << e.what() << std::endl;
+        return cli_exit::PartFailed;
+    }
 }

@@ -2,13 +2,34 @@
 
 #include "settings/store/settings.h"
 
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace {
 
 const char* const TempAviBaseName = "zelk4444.avi";
+const std::string ProcessIntermediatePrefix = "zelk4444-";
+const std::string ProcessIntermediateSuffix = ".avi";
+
+// The process id in an intermediate's name "zelk4444-<pid>.avi", or 0 for any other name.
+pid_t ProcessOfIntermediate(const std::string& name) {
+    const size_t prefix = ProcessIntermediatePrefix.size();
+    const size_t suffix = ProcessIntermediateSuffix.size();
+    if (name.size() <= prefix + suffix || name.compare(0, prefix, ProcessIntermediatePrefix) != 0 ||
+        name.compare(name.size() - suffix, suffix, ProcessIntermediateSuffix) != 0) {
+        return 0;
+    }
+    const std::string digits = name.substr(prefix, name.size() - prefix - suffix);
+    if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) {
+        return 0;
+    }
+    return static_cast<pid_t>(std::stol(digits));
+}
 
 std::string WithoutTrailingSlashes(std::string path) {
     while (path.size() > 1 && path.back() == '/') {
@@ -65,4 +86,28 @@ void MakeTempAviFileName(MainState& state, const std::string& tempRoot) {
         folder = AppDir;
     }
     state.TempAviFileName = folder + TempAviBaseName;
+}
+
+void UseIntermediateOfProcess(MainState& state, int pid) {
+    state.TempAviFileName =
+        std::filesystem::path(state.TempAviFileName)
+            .replace_filename(ProcessIntermediatePrefix + std::to_string(pid) +
+                              ProcessIntermediateSuffix)
+            .string();
+}
+
+int RemoveOrphanedIntermediates(const MainState& state) {
+    const std::filesystem::path folder = std::filesystem::path(state.TempAviFileName).parent_path();
+    std::error_code ec;
+    std::filesystem::directory_iterator entries(folder, ec);
+    int removed = 0;
+    for (; !ec && entries != std::filesystem::directory_iterator(); entries.increment(ec)) {
+        const pid_t pid = ProcessOfIntermediate(entries->path().filename().string());
+        // A process that exists but is not ours (EPERM) is alive all the same.
+        if (pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH) {
+            std::error_code ignored;
+            removed += std::filesystem::remove(entries->path(), ignored) ? 1 : 0;
+        }
+    }
+    return removed;
 }

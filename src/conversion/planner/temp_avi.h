@@ -18,3 +18,12 @@ std::string PrivateTempFolder(const std::string& tempRoot);
 
 // Sets state.TempAviFileName to the intermediate file's path under tempRoot.
 void MakeTempAviFileName(MainState& state, const std::string& tempRoot = SystemTempFolder());
+
+// The intermediate of one process among several running side by side: "zelk4444-<pid>.avi" in
+// the folder of state.TempAviFileName.
+void UseIntermediateOfProcess(MainState& state, int pid);
+
+// Removes the intermediates "zelk4444-<pid>.avi" in the folder of state.TempAviFileName whose
+// process no longer runs (killed, crashed), which nobody else would ever remove. Returns how many
+// were removed.
+int RemoveOrphanedIntermediates(const MainState& state);

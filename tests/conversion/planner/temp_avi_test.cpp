@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -56,6 +57,37 @@ TEST_F(TempAviTest, RefusesAPlantedLinkOrAFolderOpenToOthers) {
     MakeTempAviFileName(open, m_root.path().string());
     EXPECT_NE(fs::path(open.TempAviFileName).parent_path(), fs::path(UsualFolder()));
     EXPECT_EQ(fs::path(open.TempAviFileName).filename(), "zelk4444.avi");
+}
+
+TEST_F(TempAviTest, IntermediatesOfEndedProcessesAreRemovedAndOthersKept) {
+    // A process id that certainly belongs to no process any more: a child that has ended.
+    const pid_t child = fork();
+    if (child == 0) {
+        _exit(0);
+    }
+    ASSERT_GT(child, 0);
+    ASSERT_EQ(waitpid(child, nullptr, 0), child);
+
+    MainState state;
+    MakeTempAviFileName(state, m_root.path().string());
+    UseIntermediateOfProcess(state, getpid());
+    const fs::path folder = fs::path(state.TempAviFileName).parent_path();
+    EXPECT_EQ(fs::path(state.TempAviFileName).filename(),
+              "zelk4444-" + std::to_string(getpid()) + ".avi");
+    const std::string dead = "zelk4444-" + std::to_string(child) + ".avi";
+    const std::string kept[] = {"zelk4444-" + std::to_string(getpid()) + ".avi", // running
+                                "zelk4444-1.avi",                                // init
+                                "zelk4444.avi", // the window's, removed before each render
+                                "zelk4444-12x.avi", "notes-" + std::to_string(child) + ".avi"};
+    pvtest::WriteFileBytes((folder / dead).string(), "left by a killed run");
+    for (const std::string& name : kept) {
+        pvtest::WriteFileBytes((folder / name).string(), "x");
+    }
+    EXPECT_EQ(RemoveOrphanedIntermediates(state), 1);
+    EXPECT_FALSE(fs::exists(folder / dead));
+    for (const std::string& name : kept) {
+        EXPECT_TRUE(fs::exists(folder / name)) << name;
+    }
 }
 
 TEST_F(TempAviTest, TheSystemFolderComesFromTmpdir) {
