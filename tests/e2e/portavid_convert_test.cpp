@@ -156,6 +156,33 @@ TEST_F(PortavidConvertTest, UnusableNamesAndSplitsAreRefusedWithAReason) {
     EXPECT_TRUE(LeftInTemp().empty()) << "the killed run's intermediate is cleared away";
 }
 
+// A part that fails says why on the console, naming the file, besides its "Error".
+TEST_F(PortavidConvertTest, AFailedPartSaysWhy) {
+    const std::string source = dir.file("whole.avi");
+    ASSERT_TRUE(MakeClip(source, {.seconds = 6}));
+    const std::string bytes = ReadFileBytes(source);
+    const std::string cut = dir.file("cut.avi");
+    WriteFileBytes(cut, bytes.substr(0, bytes.size() / 3));
+    const struct {
+        std::string args;
+        std::string reason;
+    } cases[] = {
+        {"--end 5 " + Quote(cut) + " " + Quote(dir.file("o.avi")), cut},
+        {Quote(source) + " /proc/o.avi", "Cannot create a file in /proc"},
+    };
+    for (const auto& c : cases) {
+        const CommandResult r = Convert(c.args);
+        EXPECT_EQ(r.exitCode, 1) << r.output;
+        const size_t error = r.output.find("part 1 of 1: Error");
+        const size_t reason = r.output.find(c.reason);
+        EXPECT_NE(error, std::string::npos) << r.output;
+        EXPECT_LT(reason, error) << r.output;
+    }
+    EXPECT_FALSE(fs::exists(dir.file("o.avi")));
+    EXPECT_TRUE(UnfinishedOutputs().empty());
+    EXPECT_TRUE(LeftInTemp().empty());
+}
+
 // --mono overrides a remembered Stereo=1; the program is copied into a folder of its own so
 // that its settings file there does not touch the build's.
 TEST_F(PortavidConvertTest, MonoOverridesTheRememberedStereo) {

@@ -334,6 +334,7 @@ TEST_F(PipelinesTest, AFailedPartRemovesOnlyWhatItCreatedAndSaysWhy) {
         {"a pipe", dir.file("pipe.out"), 0, dir.file("pipe.out") + " is not a regular file"},
         {"a folder without write permission", dir.file("locked/x.out"), 0,
          dir.file("locked") + ": Permission denied"},
+        {"a folder that takes no files", "/proc/x.out", 0, "Cannot create a file in /proc"},
         {"an older output, cancelled in the writer", dir.file("previous.out"), 2, ""},
         {"a damaged source", dir.file("new.out"), 0, source},
     };
