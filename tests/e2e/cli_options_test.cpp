@@ -74,8 +74,8 @@ TEST(CliOptions, RefusesWhatCannotBeMeant) {
 TEST(CliOptions, HelpExplainsEveryOption) {
     const std::string usage = CliUsage();
     for (const char* option : {"--audio", "--start", "--end", "--split", "--screen", "--max-size",
-                               "--bitrate", "--stereo", "--mono", "--quality", "--codec", "--stretch",
-                               "--overwrite", "--help", "SOURCE", "OUTPUT", "130"}) {
+                               "--bitrate", "--stereo", "--mono", "--quality", "--codec",
+                               "--stretch", "--overwrite", "--help", "SOURCE", "OUTPUT", "130"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     }
 }

@@ -47,11 +47,12 @@ Options:
   --overwrite      replace existing output files (otherwise the run refuses to start)
   --help           show this text
 
-Progress goes to standard error. Ctrl-C or SIGTERM cancels: the running part's output and the
-intermediate file are removed, parts already finished stay.
+Progress goes to standard error, and a failed part says why. Ctrl-C, SIGTERM or a closed
+terminal (SIGHUP) cancels: the running part's unfinished output and the intermediate file are
+removed, parts already finished stay. Each output appears under its name only when complete.
 
-Exit status: 0 every part complete, 1 a part failed, 2 bad usage or unusable source,
-130 cancelled.
+Exit status: 0 every part complete, 1 a part failed, 2 bad usage, an unusable source or output
+name, or a split of a clip too short for its parts, 130 cancelled.
 
 Example:
   portavid-convert --screen 2 --max-size 60 --split 3 movie.mpg phone.avi
@@ -64,11 +65,13 @@ CliParseResult ParseCliArguments(const std::vector<std::string>& arguments) {
     std::vector<std::string> positional;
 
     using Flag = bool CliOptions::*;
-    const std::map<std::string, Flag> flags = {
-        {"--audio", &CliOptions::audio},     {"--stereo", &CliOptions::stereo},
-        {"--mono", &CliOptions::mono},
-        {"--stretch", &CliOptions::stretch}, {"--overwrite", &CliOptions::overwrite},
-        {"--help", &CliOptions::help},       {"-h", &CliOptions::help}};
+    const std::map<std::string, Flag> flags = {{"--audio", &CliOptions::audio},
+                                               {"--stereo", &CliOptions::stereo},
+                                               {"--mono", &CliOptions::mono},
+                                               {"--stretch", &CliOptions::stretch},
+                                               {"--overwrite", &CliOptions::overwrite},
+                                               {"--help", &CliOptions::help},
+                                               {"-h", &CliOptions::help}};
     // Options with a value: each checks its value and stores it, or says what is wrong.
     using Setter = std::function<bool(const std::string&)>;
     auto integer = [](auto& field, long low, long high) {

@@ -2,7 +2,7 @@
 
 // The run's host on a console: the output name stands for the save dialog, messages and status
 // texts go to standard error, the progress display is one updating line on a terminal (one line
-// per second otherwise), and a SIGINT or SIGTERM is turned into the Cancel button.
+// per second otherwise), and a SIGINT, SIGTERM or SIGHUP is turned into the Cancel button.
 
 #include "conversion/run/run_host.h"
 

@@ -89,11 +89,10 @@ void MakeTempAviFileName(MainState& state, const std::string& tempRoot) {
 }
 
 void UseIntermediateOfProcess(MainState& state, int pid) {
-    state.TempAviFileName =
-        std::filesystem::path(state.TempAviFileName)
-            .replace_filename(ProcessIntermediatePrefix + std::to_string(pid) +
-                              ProcessIntermediateSuffix)
-            .string();
+    state.TempAviFileName = std::filesystem::path(state.TempAviFileName)
+                                .replace_filename(ProcessIntermediatePrefix + std::to_string(pid) +
+                                                  ProcessIntermediateSuffix)
+                                .string();
 }
 
 int RemoveOrphanedIntermediates(const MainState& state) {

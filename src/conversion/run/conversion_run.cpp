@@ -45,8 +45,8 @@ void ConversionRun::StartConversionBtnClick() {
 }
 
 void ConversionRun::MenuConvertClick() {
-    if (m_state.SourceKind == source_kind::None ||
-        m_state.SourceKind == source_kind::AudioOnly || m_state.SourceFileName.empty()) {
+    if (m_state.SourceKind == source_kind::None || m_state.SourceKind == source_kind::AudioOnly ||
+        m_state.SourceFileName.empty()) {
         m_host.ShowMessage("You have to open video file first");
         return;
     }
@@ -61,8 +61,8 @@ void ConversionRun::MenuConvertClick() {
 }
 
 void ConversionRun::ConvertToAudioClick() {
-    if (m_state.SourceKind == source_kind::None ||
-        m_state.SourceKind == source_kind::VideoOnly || m_state.SourceFileName.empty()) {
+    if (m_state.SourceKind == source_kind::None || m_state.SourceKind == source_kind::VideoOnly ||
+        m_state.SourceFileName.empty()) {
         m_host.ShowMessage("You have to open audio file first");
         return;
     }

@@ -3,17 +3,17 @@
 // Cancel during the render and during the post-processing, a missing encoder and a missing MP3
 // module. Every output is read back by independent readers.
 
-#include "conversion/run/conversion_run.h"
 #include "conversion/pipelines/convert_part.h"
 #include "conversion/planner/main_state.h"
-#include "platform/probe/media_detector.h"
+#include "conversion/planner/plan.h"
+#include "conversion/planner/source_probe.h"
+#include "conversion/run/conversion_run.h"
 #include "media/mp3_enc.h"
 #include "output_checks.h"
-#include "conversion/planner/plan.h"
-#include "settings/store/settings.h"
-#include "conversion/planner/source_probe.h"
-#include "test_support.h"
 #include "platform/encoders/video_compressor.h"
+#include "platform/probe/media_detector.h"
+#include "settings/store/settings.h"
+#include "test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -366,8 +366,7 @@ TEST_F(PipelinesTest, AFailedPartRemovesOnlyWhatItCreatedAndSaysWhy) {
                 EXPECT_EQ(state.ConversionState, 4);
                 EXPECT_EQ(host.statusTexts.back(), "Error");
                 ASSERT_EQ(host.failureReasons.size(), 1u);
-                const std::string expected =
-                    c.reason == source ? state.SourceFileName : c.reason;
+                const std::string expected = c.reason == source ? state.SourceFileName : c.reason;
                 EXPECT_NE(host.failureReasons[0].find(expected), std::string::npos)
                     << host.failureReasons[0];
             }

@@ -1,8 +1,8 @@
 // The run control on a fake window and fake part converters: checks and messages, the part
 // sequence of a split, Cancel, the close request, a failing and a raising part, progress texts.
 
-#include "conversion/run/conversion_run.h"
 #include "conversion/planner/main_state.h"
+#include "conversion/run/conversion_run.h"
 #include "media/remux_progress.h"
 #include "test_support.h"
 
@@ -143,8 +143,8 @@ TEST_F(ConversionRunTest, SplitOfAClipTooShortForItsPartsIsRefusedBeforeAnything
         double duration;
         int parts;
         bool refused;
-    } cases[] = {{4, 4, true}, {0.12, 2, true}, {0, 3, true}, {2, 2, true},
-                 {4.4, 4, false}, {3, 2, false}, {0.12, 1, false}, {0.12, 0, false}};
+    } cases[] = {{4, 4, true},    {0.12, 2, true}, {0, 3, true},     {2, 2, true},
+                 {4.4, 4, false}, {3, 2, false},   {0.12, 1, false}, {0.12, 0, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.duration) + " s in " + std::to_string(c.parts));
         for (bool video : {true, false}) {

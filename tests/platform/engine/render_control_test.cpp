@@ -3,8 +3,8 @@
 
 #include "render_helpers.h"
 
-#include "platform/registry/registry_store.h"
 #include "platform/encoders/video_compressor.h"
+#include "platform/registry/registry_store.h"
 
 #include <gtest/gtest.h>
 
