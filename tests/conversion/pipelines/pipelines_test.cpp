@@ -292,7 +292,8 @@ TEST_F(PipelinesTest, WindowClosingKeepsTheStatusText) {
 
 TEST_F(PipelinesTest, MissingEncoderFailsEveryPartOfASplitWithTheDialog) {
     const std::string source = dir.file("split.avi");
-    ASSERT_TRUE(MakeClip(source, {.seconds = 3}));
+    // Long enough that each of the three parts has some of the clip (parts over a second).
+    ASSERT_TRUE(MakeClip(source, {.seconds = 4}));
     Open(source);
     state.PartCount = 3;
     state.SelectionEnd = state.ClipDuration / 3;
