@@ -7,6 +7,10 @@ namespace {
 ResultCode WriteFailure(int rc) {
     return rc == AVERROR(ENOSPC) || rc == AVERROR(EDQUOT) ? result::DiskFull : result::Fail;
 }
+// The file a failure is about, for its reason.
+std::string FileName(const AVFormatContext& ctx) {
+    return ctx.url != nullptr ? ctx.url : "(unnamed)";
+}
 } // namespace
 
 ResultCode AviOutput::Create(const std::string& path, std::string& error) {
@@ -61,7 +65,7 @@ void AviOutput::AddAudio(int sampleRate, int channels) {
 ResultCode AviOutput::Begin(std::string& error) {
     int rc = avformat_write_header(m_ctx.get(), nullptr);
     if (rc < 0) {
-        error = "Cannot write the AVI header: " + av::ErrorText(rc);
+        error = "Cannot write the AVI header of " + FileName(*m_ctx) + ": " + av::ErrorText(rc);
         return WriteFailure(rc);
     }
     m_begun = true;
@@ -76,7 +80,7 @@ ResultCode AviOutput::Write(AVPacket* packet, std::string& error) {
         rc = m_ctx->pb->error;
     }
     if (rc < 0) {
-        error = "Cannot write the intermediate file: " + av::ErrorText(rc);
+        error = "Cannot write the intermediate file " + FileName(*m_ctx) + ": " + av::ErrorText(rc);
         return WriteFailure(rc);
     }
     return result::Ok;
@@ -131,7 +135,8 @@ ResultCode AviOutput::Finish(std::string& error) {
         rc = avio_closep(&m_ctx->pb);
     }
     if (rc < 0) {
-        error = "Cannot finish the intermediate file: " + av::ErrorText(rc);
+        error =
+            "Cannot finish the intermediate file " + FileName(*m_ctx) + ": " + av::ErrorText(rc);
         return WriteFailure(rc);
     }
     return result::Ok;

@@ -94,6 +94,15 @@ ResultCode OpenMediaInput(const std::string& path, AVMediaType type, const std::
     return result::Ok;
 }
 
+namespace {
+
+// The file a failure is about, for its reason.
+std::string SourceName(const MediaInput& input) {
+    return input.format && input.format->url ? input.format->url : "the source";
+}
+
+} // namespace
+
 ResultCode FrameDecoder::Next(AVFrame* frame, std::string& error) {
     for (;;) {
         int rc = avcodec_receive_frame(m_input.decoder.get(), frame);
@@ -106,7 +115,8 @@ ResultCode FrameDecoder::Next(AVFrame* frame, std::string& error) {
         }
         if (rc != AVERROR(EAGAIN)) {
             if (++m_failures > kMaxDecodeFailures) {
-                error = "The decoder keeps failing: " + av::ErrorText(rc);
+                error = "The decoder keeps failing on " + SourceName(m_input) + ": " +
+                        av::ErrorText(rc);
                 return result::Fail;
             }
             continue;
@@ -127,7 +137,7 @@ ResultCode FrameDecoder::Next(AVFrame* frame, std::string& error) {
         if (rc < 0) {
             // A read error that is not the end of the file (an I/O error, a damaged structure
             // that cannot be resynchronised).
-            error = "Cannot read the source: " + av::ErrorText(rc);
+            error = "Cannot read the source " + SourceName(m_input) + ": " + av::ErrorText(rc);
             return result::Fail;
         }
         if (m_packet->stream_index == m_input.streamIndex) {
@@ -139,7 +149,8 @@ ResultCode FrameDecoder::Next(AVFrame* frame, std::string& error) {
             rc = avcodec_send_packet(m_input.decoder.get(), m_packet.get());
             if (rc < 0 && rc != AVERROR(EAGAIN) && ++m_failures > kMaxDecodeFailures) {
                 av_packet_unref(m_packet.get());
-                error = "The decoder keeps failing: " + av::ErrorText(rc);
+                error = "The decoder keeps failing on " + SourceName(m_input) + ": " +
+                        av::ErrorText(rc);
                 return result::Fail;
             }
         }

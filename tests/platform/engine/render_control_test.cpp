@@ -155,9 +155,16 @@ TEST_P(RenderFailure, EndsInAnErrorAbortWithAReason) {
     part.stop = c.start + 30;
     part.threshold = 30;
     BuildPart(part, timeline);
-    RenderOutcome r = RenderTimeline(timeline, c.output(), c.divx);
+    const std::string output = c.output();
+    RenderOutcome r = RenderTimeline(timeline, output, c.divx);
     EXPECT_EQ(r.eventCode, EC_ERRORABORT);
     EXPECT_FALSE(r.error.empty());
+    if (c.start == 0) {
+        // The reason names the file it is about.
+        EXPECT_TRUE(r.error.find(part.source) != std::string::npos ||
+                    r.error.find(output) != std::string::npos)
+            << r.error;
+    }
     RecordProperty("reason", r.error);
 }
 
