@@ -142,12 +142,15 @@ bool RunWriter(CMp3Writer& writer, const AudioLayout& layout, const PumpEvents& 
     return writer.Convert(layout.StereoFlag, layout.SampleRate, layout.Mp3BitRate, pumpEvents);
 }
 
-// The writers answer only true or false; a full disk is what usually stops them, and that can be
-// told.
+// The writers answer only true or false. What usually stops them can be told afterwards: a full
+// disk, or an intermediate file that cannot be read (damaged, cut short, removed meanwhile).
 std::string WriterFailureReason(const PendingOutput& output, const std::string& intermediate) {
     struct statvfs disk {};
     if (::statvfs(output.TemporaryPath().c_str(), &disk) == 0 && disk.f_bavail == 0) {
         return "Cannot write " + output.FinalPath() + ": " + std::strerror(ENOSPC);
+    }
+    if (CAviFile rendered(intermediate); !rendered.Open()) {
+        return "Cannot read the intermediate file " + intermediate;
     }
     return "Cannot make " + output.FinalPath() + " from the intermediate file " + intermediate;
 }

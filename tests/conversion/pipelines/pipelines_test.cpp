@@ -330,6 +330,7 @@ TEST_F(PipelinesTest, AFailedPartRemovesOnlyWhatItCreatedAndSaysWhy) {
         std::string output;
         std::uint8_t cancelIn; // ConversionState in which Cancel is pressed; 0 never
         std::string reason;    // part of the reason told, empty for none
+        bool cutIntermediate = false; // cut the intermediate short once the writer runs
     } cases[] = {
         {"a folder", dir.file("folder.out"), 0, dir.file("folder.out") + " is a folder"},
         {"a pipe", dir.file("pipe.out"), 0, dir.file("pipe.out") + " is not a regular file"},
@@ -338,6 +339,8 @@ TEST_F(PipelinesTest, AFailedPartRemovesOnlyWhatItCreatedAndSaysWhy) {
         {"a folder that takes no files", "/proc/x.out", 0, "Cannot create a file in /proc"},
         {"an older output, cancelled in the writer", dir.file("previous.out"), 2, ""},
         {"a damaged source", dir.file("new.out"), 0, source},
+        {"an intermediate cut short", dir.file("new.out"), 0,
+         "Cannot read the intermediate file " + state.TempAviFileName, true},
     };
     for (const Case& c : cases) {
         if (c.cancelIn == 0 && c.reason.find("Permission") != std::string::npos &&
@@ -345,12 +348,18 @@ TEST_F(PipelinesTest, AFailedPartRemovesOnlyWhatItCreatedAndSaysWhy) {
             continue; // permissions do not bind root
         }
         for (bool video : {true, false}) {
+            if (c.cutIntermediate && !video) {
+                continue; // two seconds of sound are read before the MP3 writer first yields
+            }
             SCOPED_TRACE(std::string(c.name) + (video ? " video" : " audio"));
             Open(source);
             host.failureReasons.clear();
             host.onEvents = [&](MainState& s) {
                 if (c.cancelIn != 0 && s.ConversionState == c.cancelIn) {
                     s.ConversionState = 5;
+                }
+                if (c.cutIntermediate && s.ConversionState == 2) {
+                    fs::resize_file(s.TempAviFileName, 2000);
                 }
             };
             if (c.reason == source) {
@@ -371,7 +380,7 @@ TEST_F(PipelinesTest, AFailedPartRemovesOnlyWhatItCreatedAndSaysWhy) {
                 EXPECT_NE(host.failureReasons[0].find(expected), std::string::npos)
                     << host.failureReasons[0];
             }
-            if (c.reason != source && c.cancelIn == 0) {
+            if (c.reason != source && c.cancelIn == 0 && !c.cutIntermediate) {
                 EXPECT_EQ(host.statusTexts, std::vector<std::string>{"Error"})
                     << "refused before rendering";
             }
