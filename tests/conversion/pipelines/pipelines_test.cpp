@@ -328,8 +328,8 @@ TEST_F(PipelinesTest, AFailedPartRemovesOnlyWhatItCreatedAndSaysWhy) {
     struct Case {
         const char* name;
         std::string output;
-        std::uint8_t cancelIn; // ConversionState in which Cancel is pressed; 0 never
-        std::string reason;    // part of the reason told, empty for none
+        std::uint8_t cancelIn;        // ConversionState in which Cancel is pressed; 0 never
+        std::string reason;           // part of the reason told, empty for none
         bool cutIntermediate = false; // cut the intermediate short once the writer runs
     } cases[] = {
         {"a folder", dir.file("folder.out"), 0, dir.file("folder.out") + " is a folder"},
