@@ -7,10 +7,11 @@
 
 namespace {
 
-const char* const kDeveloper = "The Portavid Converter team";
-const char* const kWebSite = "https://portavid.example.org/";
-const char* const kWebSiteShown = "portavid.example.org";
-const char* const kSupportMail = "support@portavid.example.org";
+// Addresses under the reserved ".example" name until the project has its own.
+const char* const kDeveloper = "The Portavid team";
+const char* const kWebSite = "https://www.portavid.example/";
+const char* const kWebSiteShown = "www.portavid.example";
+const char* const kSupportMail = "support@portavid.example";
 
 // A panel with a lowered outer and a raised inner bevel.
 class BevelPanel : public QFrame {

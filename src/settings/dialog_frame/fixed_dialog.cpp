@@ -8,6 +8,11 @@ TFixedDialog::TFixedDialog(QWidget* parent, QSize clientSize, const QString& cap
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint) {
     setWindowTitle(caption);
+    // The windows are laid out for 8-point text; larger text would not fit their fixed places.
+    QFont small = font();
+    small.setPointSize(8);
+    small.setStretch(QFont::SemiCondensed); // taken where the font has a narrower face
+    setFont(small);
     if (clientSize.isValid()) {
         setFixedSize(clientSize);
     }

@@ -5,20 +5,28 @@
 #include "settings/encoder_dialogs/codec_not_found_dialog.h"
 #include "settings/store/settings.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFrame>
 #include <QMessageBox>
 
+#include <algorithm>
 #include <exception>
+#include <type_traits>
 
 namespace {
 
 const char* const kScreenItems[4] = {"208 x 176  (S60 2nd)", "416 x 352  (S60 3rd)", "320 x 240",
                                      "208 x 208  (Nokia 5500)"};
 
+// Puts a control at its place. Check boxes and radio buttons grow to show their whole caption
+// when the desktop's font is wider than the one the dialog was laid out for.
 template <typename T> T* Place(T* widget, int left, int top, int width = -1, int height = -1) {
     if (width < 0 || height < 0) {
         widget->adjustSize();
+    }
+    if constexpr (std::is_base_of_v<QAbstractButton, T>) {
+        width = std::max(width, widget->sizeHint().width());
     }
     widget->setGeometry(left, top, width < 0 ? widget->width() : width,
                         height < 0 ? widget->height() : height);

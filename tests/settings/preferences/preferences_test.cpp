@@ -13,6 +13,7 @@
 #include "test_support.h"
 #include "widget_test_support.h"
 
+#include <QAbstractButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -77,7 +78,14 @@ TEST_F(PreferencesTest, LayoutAndCaptions) {
         // A spin edit grows to the height its font needs (a font larger than the one it was
         // laid out for).
         bounds.setHeight(std::max(bounds.height(), p.widget->minimumHeight()));
-        EXPECT_EQ(p.widget->geometry(), bounds);
+        if (qobject_cast<QAbstractButton*>(p.widget) != nullptr) {
+            // Check boxes may grow to show their caption in a wider font.
+            EXPECT_EQ(p.widget->pos(), bounds.topLeft());
+            EXPECT_EQ(p.widget->height(), bounds.height());
+            EXPECT_GE(p.widget->width(), bounds.width());
+        } else {
+            EXPECT_EQ(p.widget->geometry(), bounds);
+        }
         QString text =
             p.widget->property("title").toString() + p.widget->property("text").toString();
         EXPECT_EQ(text, p.caption);
