@@ -3,8 +3,11 @@
 
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
+# `make install` puts the program under PREFIX; DESTDIR stages it elsewhere (packaging).
+PREFIX ?= /usr/local
+DESTDIR ?=
 
-.PHONY: run test deps configure build clean
+.PHONY: run test deps configure build install clean
 
 run: build
 	cd $(BUILD_DIR)/bin && ./portavid
@@ -20,6 +23,14 @@ configure: deps
 
 build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
+
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --prefix "$(PREFIX)"
+	@# A real installation refreshes the desktop's menus and icons (when the tools are there).
+	@if [ -z "$(DESTDIR)" ]; then \
+	  command -v update-desktop-database >/dev/null && update-desktop-database -q "$(PREFIX)/share/applications" || true; \
+	  command -v gtk-update-icon-cache >/dev/null && gtk-update-icon-cache -q -t "$(PREFIX)/share/icons/hicolor" || true; \
+	fi
 
 clean:
 	rm -rf $(BUILD_DIR)

@@ -67,6 +67,10 @@ inline constexpr std::string_view kSpeakerMuted = "speaker_muted.png";
 inline constexpr QSize kSpeakerSize{15, 21};
 inline constexpr std::string_view kProgramIcon = "program_icon.png";
 inline constexpr QSize kProgramIconSize{64, 58};
+// The program's icon for the desktop's icon theme, square, at the theme's usual sizes:
+// "portavid_<size>.png".
+inline constexpr std::array<int, 8> kDesktopIconSizes = {16, 22, 24, 32, 48, 64, 128, 256};
+inline constexpr std::string_view kDesktopIconStem = "portavid_";
 
 // The slider parts of the volume slider and the position bar (track 7 high, thumb 8 x 16).
 inline constexpr std::string_view kSliderLeft = "slider_left.png";

@@ -19,6 +19,8 @@ packages=(
   mplayer mencoder
   # the benchmarks measure peak memory and work out ratios
   time bc
+  # the installed desktop entry is checked against the desktop-entry rules
+  desktop-file-utils
 )
 
 missing=()

@@ -2,8 +2,8 @@
 // Run by the build: pv_assetgen <output folder>.
 
 #include "faces.h"
-#include "platform/jpeg/jpeg_image.h"
 #include "picture_names.h"
+#include "platform/jpeg/jpeg_image.h"
 #include "skins.h"
 #include "small_pictures.h"
 
@@ -110,6 +110,11 @@ int main(int argc, char** argv) {
     ok = writer.Png(pictures::kSpeaker, gen::Speaker(false)) && ok;
     ok = writer.Png(pictures::kSpeakerMuted, gen::Speaker(true)) && ok;
     ok = writer.Png(pictures::kProgramIcon, gen::ProgramIcon()) && ok;
+    for (int size : pictures::kDesktopIconSizes) {
+        const std::string name =
+            std::string(pictures::kDesktopIconStem) + std::to_string(size) + ".png";
+        ok = writer.Png(name, gen::ProgramIconSquare(size)) && ok;
+    }
     ok = writer.Png(pictures::kSliderLeft, gen::SliderCorner(true)) && ok;
     ok = writer.Png(pictures::kSliderRight, gen::SliderCorner(false)) && ok;
     ok = writer.Png(pictures::kSliderTrack, gen::SliderTrack(false)) && ok;

@@ -44,11 +44,10 @@ QImage Speaker(bool muted) {
     return image;
 }
 
-QImage ProgramIcon() {
-    QImage image = Canvas(pictures::kProgramIconSize, Qt::transparent);
-    QPainter p(&image);
-    Smooth(p);
+namespace {
 
+// The program's picture in its own 64 x 58 coordinates: a handset in front of a strip of film.
+void PaintProgramPicture(QPainter& p) {
     // A strip of film running behind the handset.
     p.save();
     p.translate(32, 32);
@@ -101,6 +100,25 @@ QImage ProgramIcon() {
             p.drawRoundedRect(QRectF(24.0 + col * 6.0, 34.5 + row * 4.6, 4.4, 3.0), 1, 1);
         }
     }
+}
+
+} // namespace
+
+QImage ProgramIcon() {
+    QImage image = Canvas(pictures::kProgramIconSize, Qt::transparent);
+    QPainter p(&image);
+    Smooth(p);
+    PaintProgramPicture(p);
+    return image;
+}
+
+QImage ProgramIconSquare(int size) {
+    QImage image = Canvas(QSize(size, size), Qt::transparent);
+    QPainter p(&image);
+    Smooth(p);
+    p.scale(size / 64.0, size / 64.0);
+    p.translate(0, (64 - pictures::kProgramIconSize.height()) / 2.0);
+    PaintProgramPicture(p);
     return image;
 }
 

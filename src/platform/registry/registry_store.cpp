@@ -129,7 +129,7 @@ ResultCode RegistryKey::DeleteValue(const std::string& name) {
 
 RegistryStore::RegistryStore(std::string filePath) : m_file(std::move(filePath)) {}
 
-std::string RegistryStore::CurrentUserFile() {
+std::string UserConfigFolder() {
     std::string base;
     const char* xdg = std::getenv("XDG_CONFIG_HOME");
     if (xdg != nullptr && xdg[0] == '/') {
@@ -142,7 +142,11 @@ std::string RegistryStore::CurrentUserFile() {
         }
         base = std::string(home) + "/.config";
     }
-    return base + "/PortavidConverter/registry.reg";
+    return base + "/PortavidConverter/";
+}
+
+std::string RegistryStore::CurrentUserFile() {
+    return UserConfigFolder() + "registry.reg";
 }
 
 RegistryStore RegistryStore::CurrentUser() {

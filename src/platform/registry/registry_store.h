@@ -20,6 +20,10 @@
 
 namespace registry {
 
+// The program's per-user folder, ending in '/': $XDG_CONFIG_HOME/PortavidConverter/ when that
+// variable holds an absolute path, otherwise ~/.config/PortavidConverter/. Looked up at each call.
+std::string UserConfigFolder();
+
 enum class ValueType { DWord, String, Binary };
 
 struct Value {

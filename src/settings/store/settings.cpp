@@ -2,8 +2,12 @@
 
 #include "settings/store/ini_file.h"
 
+#include "platform/registry/registry_store.h"
+
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
+#include <unistd.h>
 
 namespace {
 
@@ -30,8 +34,28 @@ std::string ProgramFolder() {
     return text;
 }
 
+namespace {
+
+// An installed program's folder belongs to the system: the settings then live in the user's
+// own folder. A folder that does not exist at all is no such case, and saving there fails as
+// it would for any other unwritable file.
+bool IsReadOnlyFolder(const std::string& folder) {
+    if (folder.empty() || ::access(folder.c_str(), W_OK | X_OK) == 0) {
+        return false;
+    }
+    return errno == EACCES || errno == EROFS || errno == EPERM;
+}
+
+} // namespace
+
 std::string SettingsFileName() {
-    return AppDir + SettingsFileBaseName;
+    if (!IsReadOnlyFolder(AppDir)) {
+        return AppDir + SettingsFileBaseName;
+    }
+    const std::string folder = registry::UserConfigFolder();
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec); // a failure shows when a save fails
+    return folder + SettingsFileBaseName;
 }
 
 std::int32_t ClampInt(std::int32_t value, std::int32_t low, std::int32_t high) {

@@ -6,8 +6,12 @@
 
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <strings.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -280,6 +284,78 @@ TEST_F(SettingsTest, AFailedSaveKeepsTheValuesWrittenBeforeAndNeverTruncates) {
                                                 "AutoPlay=0\n"
                                                 "ScreenSize=0\n");
     EXPECT_EQ(std::distance(fs::directory_iterator(m_dir.path()), {}), 1); // no temporary left
+}
+
+// Runs body as a user who may not write into a folder that root owns: in a child process that
+// gives up root when the suite runs as root (root may write anywhere), in place otherwise.
+// Returns the body's result.
+bool AsUserWithoutWriteAccess(const fs::path& programFolder, const fs::path& userFolder,
+                              const std::function<bool()>& body) {
+    fs::permissions(programFolder, fs::perms::owner_read | fs::perms::owner_exec |
+                                       fs::perms::group_read | fs::perms::group_exec |
+                                       fs::perms::others_read | fs::perms::others_exec);
+    if (::geteuid() != 0) {
+        const bool ok = body();
+        fs::permissions(programFolder, fs::perms::owner_all);
+        return ok;
+    }
+    const uid_t nobody = 65534;
+    // The scratch folder above both is private to root: let the user through it.
+    fs::permissions(programFolder.parent_path().parent_path(),
+                    fs::perms::others_exec | fs::perms::group_exec, fs::perm_options::add);
+    fs::create_directories(userFolder);
+    if (::chown(userFolder.c_str(), nobody, nobody) != 0) {
+        return false;
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        bool ok = false;
+        try {
+            ok = ::setgid(nobody) == 0 && ::setuid(nobody) == 0 && body();
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "%s\n", e.what());
+        }
+        ::_exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST_F(SettingsTest, AnInstalledProgramKeepsItsSettingsInTheUsersFolder) {
+    const fs::path program = m_dir.path() / "lib" / "portavid";
+    const fs::path config = m_dir.path() / "home-config";
+    fs::create_directories(program);
+    SetProgramFilePath((program / "portavid").string());
+    ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    const std::string userIni = (config / "PortavidConverter" / "PortavidConverter.ini").string();
+
+    const bool ok = AsUserWithoutWriteAccess(program, config, [&] {
+        LoadSettings();
+        if (SettingsFileName() != userIni || VideoBitRate != 400) {
+            return false;
+        }
+        VideoBitRate = 1200;
+        SaveSettings();
+        VideoBitRate = 0;
+        LoadSettings(); // reads back what the save wrote
+        return VideoBitRate == 1200;
+    });
+    ::unsetenv("XDG_CONFIG_HOME");
+    fs::permissions(program, fs::perms::owner_all);
+
+    EXPECT_TRUE(ok) << "settings went to " << userIni << " and came back";
+    EXPECT_NE(pvtest::ReadFileBytes(userIni).find("bitrate=1200"), std::string::npos);
+    EXPECT_FALSE(fs::exists(program / "PortavidConverter.ini"));
+}
+
+TEST_F(SettingsTest, AWritableProgramFolderKeepsTheFileBesideTheProgram) {
+    ::setenv("XDG_CONFIG_HOME", m_dir.file("home-config").c_str(), 1);
+    LoadSettings();
+    SaveSettings();
+    ::unsetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(pvtest::ReadFileBytes(IniPath()), DefaultFile);
+    EXPECT_FALSE(fs::exists(m_dir.file("home-config")));
 }
 
 TEST(AppDir, IsTheFolderOfTheRunningProgramByDefault) {

@@ -1,0 +1,25 @@
+#include "settings/codecs/encoder_options.h"
+
+#include "settings/codecs/codec_config.h"
+#include "settings/codecs/error_box.h"
+#include "settings/store/settings.h"
+
+EncoderOptionsResult ConfigureEncoder(bool divx, std::int32_t bitRate, void* parent) {
+    TBaseFilter encoder;
+    if (!FindEncoder(divx, encoder).empty()) {
+        return {EncoderOptionsOutcome::CodecNotFound, 0};
+    }
+    if (!HaveFilterPropertyPage(encoder, ppVFWCompConfig)) {
+        ShowErrorBox("This codec has no property page");
+        return {EncoderOptionsOutcome::NoPropertyPage, 0};
+    }
+    ApplyEncoderSettings(0, true, EncoderDialogChoice{divx, bitRate});
+    if (ShowFilterPropertyPage(parent, encoder, ppVFWCompConfig) != 0) {
+        return {EncoderOptionsOutcome::NotConfirmed, 0};
+    }
+    // The DivX profile counts bits per second, the dialog kbit per second.
+    const std::int32_t factor = divx ? 1000 : 1;
+    const std::int32_t stored =
+        ReadRegistryInt(EncoderRegistryKey(divx ? 1 : 0), BitrateValueName, bitRate * factor);
+    return {EncoderOptionsOutcome::Confirmed, stored / factor};
+}
