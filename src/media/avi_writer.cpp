@@ -67,6 +67,7 @@ private:
     bool WriteMp3Chunk();
     bool AppendMp3(const std::uint8_t* data, std::uint32_t bytes);
     bool WriteLegacyIndex();
+    bool SoundIsDue(std::uint32_t framesWritten, std::uint32_t soundChunksTaken) const;
 
     CAviFile& m_avi;
     CMp3Enc& m_encoder;
@@ -93,6 +94,7 @@ private:
     std::uint32_t m_largestMp3Chunk = 0;
     std::uint16_t m_blockSize = 0;
     std::int64_t m_bytesProcessed = 0;
+    std::uint64_t m_pcmBytesTaken = 0;
 };
 
 bool CAviWriter::Session::PrepareHeader() {
@@ -216,7 +218,32 @@ bool CAviWriter::Session::EncodeAudioChunk(PcmBlock& block) {
         return false;
     }
     m_bytesProcessed += size;
+    m_pcmBytesTaken += size;
     return true;
+}
+
+// A player that reads the file from the front with small buffers needs each stream's data near
+// the time it plays. So the next sound chunk goes out as soon as the pictures written so far reach
+// the time its sound begins: the picture never runs ahead of the sound by more than a frame (plus
+// what the MP3 encoder holds back), and the sound leads the picture by at most one chunk.
+bool CAviWriter::Session::SoundIsDue(std::uint32_t framesWritten,
+                                     std::uint32_t soundChunksTaken) const {
+    std::uint64_t frameScale = m_avi.VideoStreamHeader.dwScale;
+    std::uint64_t frameRate = m_avi.VideoStreamHeader.dwRate;
+    if (frameScale == 0 || frameRate == 0) {
+        frameScale = m_avi.MainHeader.dwMicroSecPerFrame;
+        frameRate = 1000000;
+    }
+    const std::uint64_t pcmBytesPerSecond =
+        static_cast<std::uint64_t>(m_sampleRate) * 2 * (m_stereo ? 2 : 1);
+    if (frameScale == 0 || pcmBytesPerSecond == 0) {
+        // Without a frame rate only the counts are known: spread the sound evenly by them.
+        return std::uint64_t{framesWritten} * A >= std::uint64_t{soundChunksTaken} * V;
+    }
+    // sound start <= picture end, as pcmBytes / pcmBytesPerSecond <= frames * scale / rate.
+    using Wide = unsigned __int128;
+    return Wide{m_pcmBytesTaken} * frameRate <=
+           Wide{framesWritten} * frameScale * pcmBytesPerSecond;
 }
 
 bool CAviWriter::Session::Run(const PumpEvents& pumpEvents) {
@@ -228,29 +255,21 @@ bool CAviWriter::Session::Run(const PumpEvents& pumpEvents) {
     Mp3Stage.reserve(32000);
     ProgressStep progress(pumpEvents);
 
-    std::uint32_t v = V;
-    std::uint32_t a = A;
-    // Audio chunks are spread evenly between the video chunks: one whenever the video left per
-    // audio chunk left drops below the overall ratio. Without audio the ratio is never needed.
-    const double InterleaveThreshold =
-        A > 0 ? static_cast<double>(static_cast<std::int64_t>(V / A) - 1) : 0.0;
     std::uint64_t chunksProcessed = 0;
     const double totalChunks = static_cast<double>(V) + A;
-    while (v > 0 || a > 0) {
-        if (v > 0) {
-            if (!CopyVideoChunk()) {
-                return false;
-            }
-            --v;
-            ++chunksProcessed;
-        }
-        if (a > 0 && (v == 0 || static_cast<double>(v / a) < InterleaveThreshold)) {
+    for (std::uint32_t v = 0, a = 0; v < V || a < A;) {
+        if (a < A && (v == V || SoundIsDue(v, a))) {
             if (!EncodeAudioChunk(block)) {
                 return false;
             }
-            --a;
-            ++chunksProcessed;
+            ++a;
+        } else {
+            if (!CopyVideoChunk()) {
+                return false;
+            }
+            ++v;
         }
+        ++chunksProcessed;
         if (!progress.Advance(m_bytesProcessed, [&] {
                 return std::min(static_cast<double>(chunksProcessed) / totalChunks, 0.99);
             })) {
