@@ -188,68 +188,55 @@ TEST_F(AviWriterTest, HeaderLayoutIndexesAndChunkOrderOfTheExample) {
 // come from the video stream's scale and rate (or the main header's frame time) and from the PCM
 // byte rate of the remux's own sound description.
 TEST_F(AviWriterTest, SoundGoesOutAsThePicturesReachItsTime) {
-    const struct {
-        const char* name;
-        std::uint32_t frameScale, frameRate, frames;
+    struct Pictures {
+        std::uint32_t scale, rate, count;
+    };
+    struct Sound {
         bool stereo;
         int sampleRate, bitRate;
-        std::vector<std::uint32_t> soundSizes;
+        std::vector<std::uint32_t> chunkSizes;
+    };
+    const struct {
+        const char* name;
+        Pictures pictures;
+        Sound sound;
         std::string expected;
     } cases[] = {
         // 40 ms frames; sound starting at 0, 0.5, 0.75 and 1.75 s (13, 18.75 and 43.75 frames).
         {"uneven chunks",
-         1,
-         25,
-         60,
-         false,
-         32000,
-         48,
-         {32000, 16000, 64000, 32000},
+         {1, 25, 60},
+         {false, 32000, 48, {32000, 16000, 64000, 32000}},
          'a' + Repeat('v', 13) + 'a' + Repeat('v', 6) + 'a' + Repeat('v', 25) + 'a' +
              Repeat('v', 16)},
         // The sound outlasts the 0.4 s of pictures: what starts after them follows the last one.
         {"sound beyond the pictures",
-         1,
-         25,
-         10,
-         false,
-         32000,
-         48,
-         {16000, 16000, 16000, 16000},
+         {1, 25, 10},
+         {false, 32000, 48, {16000, 16000, 16000, 16000}},
          'a' + Repeat('v', 7) + 'a' + Repeat('v', 3) + "aa"},
         // 80 ms frames (scale 2, rate 25); stereo 22050 Hz is 88200 bytes a second, so these are
         // half-second chunks.
         {"stereo, scaled rate",
-         2,
-         25,
-         20,
-         true,
-         22050,
-         64,
-         {44100, 44100, 44100},
+         {2, 25, 20},
+         {true, 22050, 64, {44100, 44100, 44100}},
          'a' + Repeat('v', 7) + 'a' + Repeat('v', 6) + 'a' + Repeat('v', 7)},
         // No rate in the stream header: the main header's 80 ms per frame.
         {"main header's frame time",
-         0,
-         0,
-         20,
-         false,
-         32000,
-         48,
-         {32000, 32000},
+         {0, 0, 20},
+         {false, 32000, 48, {32000, 32000}},
          'a' + Repeat('v', 7) + 'a' + Repeat('v', 13)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         HandBuilt s;
-        s.videoSizes.assign(c.frames, 30);
-        s.audioSizes = c.soundSizes;
-        s.frameScale = c.frameScale;
-        s.frameRate = c.frameRate;
+        s.videoSizes.assign(c.pictures.count, 30);
+        s.audioSizes = c.sound.chunkSizes;
+        s.frameScale = c.pictures.scale;
+        s.frameRate = c.pictures.rate;
         pvtest::WriteFileBytes(Src(), BuildIntermediate(s));
-        ASSERT_TRUE(Remux(Src(), Out(), c.stereo, c.sampleRate, c.bitRate));
+        ASSERT_TRUE(Remux(Src(), Out(), c.sound.stereo, c.sound.sampleRate, c.sound.bitRate));
         const std::string f = pvtest::ReadFileBytes(Out());
-        const std::uint32_t H = 378 + 40 + 8 * c.frames + 8 * c.soundSizes.size();
+        const auto H = static_cast<std::uint32_t>(378 + 40 + 8 * c.pictures.count +
+                                                  8 * c.sound.chunkSizes.size());
         ExpectOrder(ChunkOrder(MoviChunks(f, H - 12)), c.expected);
     }
 }
