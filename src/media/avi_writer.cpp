@@ -96,6 +96,21 @@ void PutIndexHeader(std::vector<std::uint8_t>& block, std::size_t offset, std::u
     PutRecord(block, offset, header);
 }
 
+// Whether MP3 frames at this rate carry a padding byte now and then (as the standard says), which
+// a constant bit rate needs when a frame's share of it is not a whole number of bytes: at
+// 22050 Hz and 64 kbit/s frames of 208 and 209 bytes alternate, at 32000 Hz and 48 kbit/s every
+// frame is 216 bytes.
+bool FramesArePadded(std::int32_t sampleRate, std::int32_t bitRate) {
+    if (sampleRate <= 0 || bitRate <= 0) {
+        return false;
+    }
+    // Bytes per frame = samples per frame / 8 * bit rate / sample rate; the lower sample rates
+    // (MPEG-2 and 2.5) have half as many samples per frame.
+    const std::int64_t bytesTimesRate =
+        (sampleRate >= 32000 ? 144000 : 72000) * std::int64_t{bitRate};
+    return bytesTimesRate % sampleRate != 0;
+}
+
 } // namespace
 
 // The state of one remux: the header image with its index entries, the output through the
@@ -410,7 +425,8 @@ bool CAviWriter::Session::WriteHeader() {
     format.wBitsPerSample = 0;
     format.cbSize = 12;
     format.wID = MPEGLAYER3_ID_MPEG;
-    format.fdwFlags = MPEGLAYER3_FLAG_PADDING_OFF;
+    format.fdwFlags = FramesArePadded(m_sampleRate, m_bitRate) ? MPEGLAYER3_FLAG_PADDING_ISO
+                                                               : MPEGLAYER3_FLAG_PADDING_OFF;
     format.nBlockSize = m_blockSize;
     format.nFramesPerBlock = 1;
     format.nCodecDelay = 0;

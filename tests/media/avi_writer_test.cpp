@@ -291,6 +291,30 @@ TEST_P(AviWriterReaders, RealIntermediateRemuxesToAFileEveryReaderAccepts) {
         mediatest::DecodedSeconds(Out(), "a:0", (k.rate >= 32000 ? 1152.0 : 576.0) / k.rate);
     EXPECT_NEAR(video, 3.0, 0.08);
     EXPECT_NEAR(audio - (576.0 + 529.0) / k.rate, video, 0.08);
+
+    // The format record's padding flag (ISO 0, off 2) tells what the frames do: at 22050 Hz some
+    // carry the padding byte, at 32000 Hz none.
+    const std::string f = pvtest::ReadFileBytes(Out());
+    std::string mp3;
+    for (const ChunkInfo& c : MoviChunks(f, static_cast<std::uint32_t>(f.find("movi") - 8))) {
+        if (c.id == "01wb") {
+            mp3 += f.substr(c.position + 8, c.size);
+        }
+    }
+    int frames = 0, padded = 0;
+    for (std::size_t at = 0; at + 4 <= mp3.size(); ++frames) {
+        const std::uint32_t h = std::uint32_t{static_cast<std::uint8_t>(mp3[at])} << 24 |
+                                std::uint32_t{static_cast<std::uint8_t>(mp3[at + 1])} << 16 |
+                                std::uint32_t{static_cast<std::uint8_t>(mp3[at + 2])} << 8 |
+                                static_cast<std::uint8_t>(mp3[at + 3]);
+        ASSERT_NE(MpegFrameLength(h), 0u) << "frame " << frames;
+        padded += (h >> 9) & 1;
+        at += MpegFrameLength(h);
+    }
+    EXPECT_GT(frames, 50);
+    EXPECT_EQ(padded > 0, k.rate == 22050) << padded << " of " << frames;
+    const std::size_t record = f.find("strf", f.find("auds")) + 8;
+    EXPECT_EQ(Get32(f, record + 20), padded > 0 ? 0u : 2u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, AviWriterReaders,
