@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes small hand-made AVIs that reach the OpenDML paths of the reader into the folder given:
-a standard index in each stream header, a super index with "ix" chunks, and an "idx1" with
-absolute offsets. Seeds for the fuzzer; real muxers rarely write these for small files."""
+a standard index in each stream header, a super index with "ix" chunks, an "idx1" with absolute
+offsets, and a file of two RIFF forms. Seeds for the fuzzer; real muxers rarely write these for small files."""
 import struct
 import sys
 from pathlib import Path
@@ -71,7 +71,54 @@ def build(index):
     return lst(b'RIFF', b'AVI ', hdrl + movi + chunk(b'idx1', idx1))
 
 
+def build_avix():
+    """Two RIFF forms: "AVI " with its header (an OpenDML header too) and an "AVIX" after it, each
+    with chunks and "ix" chunks, and a super index per stream listing both."""
+    avih = struct.pack('<14I', 80000, 0, 0, 0x10, 2, 0, 2, 0, 16, 16, 0, 0, 0, 0)
+    strh_v = b'vids' + b'XVID' + struct.pack('<IHHIIIIIIIIhhhh', 0, 0, 0, 0, 1, 25, 0, 4, 64, 0, 0, 0, 0, 16, 16)
+    strh_a = b'auds' + b'\0' * 4 + struct.pack('<IHHIIIIIIIIhhhh', 0, 0, 0, 0, 1, 32000, 0, 0, 64, 0, 2, 0, 0, 0, 0)
+    bih = struct.pack('<IiiHHIIiiII', 40, 16, 16, 1, 24, 0x44495658, 0, 0, 0, 0, 0)
+    wfx = struct.pack('<HHIIHH', 1, 1, 32000, 64000, 2, 16)
+    blank = chunk(b'indx', b'\0' * (24 + 32))
+    odml = lst(b'LIST', b'odml', chunk(b'dmlh', struct.pack('<I', 4) + b'\0' * 244))
+
+    def hdrl(vindx, aindx):
+        return lst(b'LIST', b'hdrl', chunk(b'avih', avih) +
+                   lst(b'LIST', b'strl', chunk(b'strh', strh_v) + chunk(b'strf', bih) + vindx) +
+                   lst(b'LIST', b'strl', chunk(b'strh', strh_a) + chunk(b'strf', wfx) + aindx) + odml)
+
+    def movi(start, first):
+        """The movi list beginning at file position start; returns it and its ix positions."""
+        body, entries = b'', []
+        for i in range(first, first + 2):
+            for fcc, data in ((b'00dc', b'V' * (9 + i)), (b'01wb', b'a' * (8 + 2 * i))):
+                entries.append((fcc, start + 12 + len(body), len(data), i % 2 == 0))
+                body += chunk(fcc, data)
+        ix = []
+        for prefix in (b'00', b'01'):
+            mine = [e for e in entries if e[0].startswith(prefix)]
+            std = struct.pack('<HBBI4sQI', 2, 0, 1, len(mine), mine[0][0], start, 0)
+            for e in mine:
+                std += struct.pack('<II', e[1] + 8 - start, e[2] | (0 if e[3] else 0x80000000))
+            ix.append((start + 12 + len(body), len(std) + 8))
+            body += chunk(b'ix' + prefix, std)
+        return lst(b'LIST', b'movi', body), ix
+
+    head_len = 12 + len(hdrl(blank, blank))
+    movi1, ix1 = movi(head_len, 0)
+    form1_len = head_len + len(movi1)
+    movi2, ix2 = movi(form1_len + 12, 2)
+
+    def sup(fcc, k):
+        return chunk(b'indx', struct.pack('<HBBI4sIII', 4, 0, 0, 2, fcc, 0, 0, 0) +
+                     struct.pack('<QII', *ix1[k], 2) + struct.pack('<QII', *ix2[k], 2))
+
+    form1 = lst(b'RIFF', b'AVI ', hdrl(sup(b'00dc', 0), sup(b'01wb', 1)) + movi1)
+    return form1 + lst(b'RIFF', b'AVIX', movi2)
+
+
 out = Path(sys.argv[1])
 out.mkdir(parents=True, exist_ok=True)
 for kind in ('standard', 'super', 'idx1'):
     (out / f'handmade-{kind}.avi').write_bytes(build(kind))
+(out / 'handmade-avix.avi').write_bytes(build_avix())

@@ -137,4 +137,5 @@ static_assert(sizeof(MPEGLAYER3WAVEFORMAT) == 30);
 
 constexpr std::uint16_t WAVE_FORMAT_MPEGLAYER3 = 0x0055;
 constexpr std::uint16_t MPEGLAYER3_ID_MPEG = 1;
+constexpr std::uint32_t MPEGLAYER3_FLAG_PADDING_ISO = 0;
 constexpr std::uint32_t MPEGLAYER3_FLAG_PADDING_OFF = 2;

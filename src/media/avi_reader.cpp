@@ -21,6 +21,9 @@ constexpr FourCC IdIdx1 = MakeFourCC("idx1");
 constexpr FourCC IdJunk = MakeFourCC("JUNK");
 constexpr FourCC IdVids = MakeFourCC("vids");
 constexpr FourCC IdAuds = MakeFourCC("auds");
+constexpr FourCC IdAvix = MakeFourCC("AVIX");
+constexpr FourCC IdOdml = MakeFourCC("odml");
+constexpr FourCC IdDmlh = MakeFourCC("dmlh");
 
 constexpr int MaxStreams = 10;
 // Index entries are read in blocks of this many bytes.
@@ -130,11 +133,16 @@ bool CAviFile::Open() {
     HasVideoChunkTable = HasAudioChunkTable = false;
     NumAudioChunks = 0;
     HasExtendedRiffs = false;
+    CountsCoverEveryForm = true;
+    m_moviLists.clear();
     m_videoChunksRead = 0;
     m_lastVideoKey = true;
+    m_openDmlTotalFrames = 0;
+    m_videoTableFromSuperIndex = m_audioTableFromSuperIndex = false;
 
+    // The stream lists, and the OpenDML header list that muxers put after them.
     std::uint32_t bufferCapacity = 0;
-    for (int streamNo = 0;; ++streamNo) {
+    for (int streamNo = 0;;) {
         ChunkHeader list;
         if (!ReadHeader(list)) {
             return false;
@@ -146,11 +154,13 @@ bool CAviFile::Open() {
         if (!ReadBytes(&type, 4)) {
             return false;
         }
-        if (type != IdStrl) {
+        if (type == IdStrl) {
+            if (streamNo >= MaxStreams || !ParseStream(streamNo, bufferCapacity)) {
+                return false;
+            }
+            ++streamNo;
+        } else if (type != IdOdml || !ParseOpenDmlHeader()) {
             break;
-        }
-        if (streamNo >= MaxStreams || !ParseStream(streamNo, bufferCapacity)) {
-            return false;
         }
         m_pos = listEnd;
     }
@@ -187,17 +197,17 @@ bool CAviFile::Open() {
         return false;
     }
     MoviEndPos = MoviBegPos + static_cast<std::int64_t>(RoundUpToEven(movi.size));
-    m_afterVideoChunkPos = m_afterAudioChunkPos = m_pos;
-
-    // An OpenDML file goes on in "AVIX" forms after the first; only the first is read here.
-    std::uint32_t next[3] = {};
-    HasExtendedRiffs = m_source->ReadAt(riffEnd, next, sizeof next) == sizeof next &&
-                       next[0] == IdRiff && next[2] == MakeFourCC("AVIX");
+    m_moviLists.push_back({m_pos, MoviEndPos});
+    FindExtendedForms(riffEnd);
+    m_videoCursor = m_audioCursor = Cursor{m_pos, 0};
 
     const bool needIndex =
         (VideoStreamId >= 0 && !HasVideoChunkTable) || (AudioStreamId >= 0 && !HasAudioChunkTable);
     if (needIndex && (MainHeader.dwFlags & AVIF_HASINDEX) != 0 && !ReadLegacyIndex()) {
         return false;
+    }
+    if (HasExtendedRiffs) {
+        CountEveryForm();
     }
 
     // dwSuggestedBufferSize is only a hint; no chunk can be larger than the file.
@@ -207,6 +217,55 @@ bool CAviFile::Open() {
         return false;
     }
     return true;
+}
+
+bool CAviFile::ParseOpenDmlHeader() {
+    return ExpectChunk(IdDmlh) && ReadChunkBody(&m_openDmlTotalFrames, 4);
+}
+
+// Each "AVIX" form that follows holds one more movi list. Forms are walked, not trusted: each step
+// moves forward by at least a header, and the walk ends at the first thing that is not such a form.
+void CAviFile::FindExtendedForms(std::int64_t riffEnd) {
+    for (std::int64_t at = riffEnd;;) {
+        std::uint32_t form[3] = {};
+        if (m_source->ReadAt(at, form, sizeof form) != sizeof form || form[0] != IdRiff ||
+            form[2] != IdAvix) {
+            return;
+        }
+        HasExtendedRiffs = true;
+        const std::int64_t formEnd = at + 8 + static_cast<std::int64_t>(RoundUpToEven(form[1]));
+        for (std::int64_t p = at + 12; p + 12 <= formEnd;) {
+            std::uint32_t list[3] = {};
+            if (m_source->ReadAt(p, list, sizeof list) != sizeof list) {
+                return;
+            }
+            if (list[0] == IdList && list[2] == IdMovi) {
+                m_moviLists.push_back(
+                    {p + 12, p + 8 + static_cast<std::int64_t>(RoundUpToEven(list[1]))});
+                break;
+            }
+            p += 8 + static_cast<std::int64_t>(RoundUpToEven(list[1]));
+        }
+        at = formEnd;
+    }
+}
+
+// The first form's header counts its own frames only; the whole file's count is in the OpenDML
+// header, or else in the video stream's super index. A legacy index covers the first form only.
+void CAviFile::CountEveryForm() {
+    const bool videoCounted = VideoStreamId < 0 || m_openDmlTotalFrames > 0 ||
+                              (HasVideoChunkTable && m_videoTableFromSuperIndex);
+    if (VideoStreamId >= 0) {
+        MainHeader.dwTotalFrames =
+            m_openDmlTotalFrames > 0
+                ? m_openDmlTotalFrames
+                : static_cast<std::uint32_t>(std::min<std::size_t>(
+                      std::max<std::size_t>(VideoChunkTable.size(), MainHeader.dwTotalFrames),
+                      UINT32_MAX));
+    }
+    const bool audioCounted =
+        AudioStreamId < 0 || (HasAudioChunkTable && m_audioTableFromSuperIndex);
+    CountsCoverEveryForm = videoCounted && audioCounted;
 }
 
 bool CAviFile::ParseStream(int streamNo, std::uint32_t& bufferCapacity) {
@@ -254,30 +313,63 @@ void CAviFile::ReadStreamIndex(bool video) {
         return;
     }
     const std::int64_t dataStart = m_pos;
+    const std::uint32_t indexBytes = m_current.size;
     AviIndexHeader header{};
-    AviSuperIndexEntry first{};
-    if (!ReadBytes(&header, sizeof header) || !ReadBytes(&first, sizeof first)) {
+    if (!ReadBytes(&header, sizeof header)) {
         return;
     }
+    Tables tables;
     if (header.bIndexType == AVI_INDEX_OF_CHUNKS) {
         m_pos = dataStart;
-    } else if (header.bIndexType == AVI_INDEX_OF_INDEXES && header.bIndexSubType == 0) {
-        // Only the first standard index of a super index is followed.
-        m_pos = static_cast<std::int64_t>(first.qwOffset & 0xFFFFFFFFu) + 8;
-    } else {
+        if (ReadStandardIndex(video, tables)) {
+            UseTables(video, std::move(tables));
+        }
         return;
     }
-    ReadStandardIndex(video);
+    if (header.bIndexType != AVI_INDEX_OF_INDEXES || header.bIndexSubType != 0) {
+        return;
+    }
+    // Every standard index the super index lists, in order; entries beyond the chunk's own size
+    // do not exist. A standard index that cannot be read leaves the stream without a table, since
+    // a partial one would count too few chunks.
+    const std::uint32_t listed = std::min<std::uint32_t>(
+        header.nEntriesInUse,
+        indexBytes < sizeof header ? 0 : (indexBytes - sizeof header) / sizeof(AviSuperIndexEntry));
+    std::vector<AviSuperIndexEntry> entries;
+    for (std::uint32_t read = 0; read < listed;) {
+        const std::uint32_t n =
+            std::min<std::uint32_t>(listed - read, IndexBlockBytes / sizeof(AviSuperIndexEntry));
+        const std::size_t had = entries.size();
+        entries.resize(had + n);
+        if (!ReadBytes(entries.data() + had, static_cast<std::int64_t>(n * sizeof entries[0]))) {
+            return;
+        }
+        read += n;
+    }
+    for (const AviSuperIndexEntry& e : entries) {
+        if (e.qwOffset > static_cast<std::uint64_t>(FileSize())) {
+            return;
+        }
+        m_pos = static_cast<std::int64_t>(e.qwOffset) + 8;
+        if (!ReadStandardIndex(video, tables)) {
+            return;
+        }
+    }
+    UseTables(video, std::move(tables));
+    (video ? m_videoTableFromSuperIndex : m_audioTableFromSuperIndex) = true;
 }
 
-bool CAviFile::ReadStandardIndex(bool video) {
+bool CAviFile::ReadStandardIndex(bool video, Tables& tables) {
     AviIndexHeader header{};
     if (!ReadBytes(&header, sizeof header)) {
         return false;
     }
-    std::vector<std::uint32_t> videoTable;
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> audioTable;
-    std::uint32_t total = 0;
+    // No file holds more chunks than it has chunk headers: a count beyond that (or the same index
+    // listed again and again) fails here instead of growing the tables.
+    const std::uint64_t maxEntries = static_cast<std::uint64_t>(FileSize()) / 8;
+    if (header.nEntriesInUse > maxEntries - std::min(tables.entries, maxEntries)) {
+        return false;
+    }
     std::vector<AviStdIndexEntry> block;
     std::uint64_t left = header.nEntriesInUse;
     // Entries are read block by block, so a count larger than the file fails at its end instead
@@ -290,27 +382,33 @@ bool CAviFile::ReadStandardIndex(bool video) {
             return false;
         }
         for (const AviStdIndexEntry& e : block) {
-            const std::uint32_t position =
-                static_cast<std::uint32_t>(header.qwBaseOffset) + e.dwOffset - 8;
+            // qwBaseOffset + dwOffset is the chunk's data; wrapping arithmetic keeps a damaged
+            // base harmless (the position is only ever compared, never read from).
+            const auto position = static_cast<std::int64_t>(header.qwBaseOffset + e.dwOffset - 8);
             if (video) {
-                videoTable.push_back((position & ~NotKeyFrameBit) | (e.dwSize & NotKeyFrameBit));
+                tables.video.push_back({position, (e.dwSize & NotKeyFrameBit) == 0});
             } else {
-                total += e.dwSize & ~NotKeyFrameBit;
-                audioTable.emplace_back(position, total);
+                const std::uint64_t total = (tables.audio.empty() ? 0 : tables.audio.back().total) +
+                                            (e.dwSize & ~NotKeyFrameBit);
+                tables.audio.push_back({position, total});
             }
         }
         left -= n;
     }
+    tables.entries += header.nEntriesInUse;
+    return true;
+}
+
+void CAviFile::UseTables(bool video, Tables&& tables) {
     if (video) {
-        VideoChunkTable = std::move(videoTable);
+        VideoChunkTable = std::move(tables.video);
         HasVideoChunkTable = true;
     } else {
-        AudioChunkTable = std::move(audioTable);
+        AudioChunkTable = std::move(tables.audio);
         HasAudioChunkTable = true;
         NumAudioChunks =
-            static_cast<std::int32_t>(std::min<std::uint32_t>(header.nEntriesInUse, INT32_MAX));
+            static_cast<std::int32_t>(std::min<std::uint64_t>(AudioChunkTable.size(), INT32_MAX));
     }
-    return true;
 }
 
 bool CAviFile::ReadLegacyIndex() {
@@ -383,9 +481,9 @@ bool CAviFile::ReadLegacyIndex() {
         }
     }
 
-    std::vector<std::uint32_t> videoTable;
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> audioTable;
-    std::uint32_t total = 0;
+    std::vector<VideoChunkEntry> videoTable;
+    std::vector<AudioChunkEntry> audioTable;
+    std::uint64_t total = 0;
     bool valid = true;
     const bool read = forEachEntry([&](const AVIINDEXENTRY& e) {
         if (IsVideoChunk(e.ckid, VideoStreamId)) {
@@ -394,26 +492,30 @@ bool CAviFile::ReadLegacyIndex() {
                 return false;
             }
             if (videoTable.size() < videoCount) {
-                const std::uint32_t position = e.dwChunkOffset + base;
-                videoTable.push_back((position & ~NotKeyFrameBit) |
-                                     ((e.dwFlags & AVIIF_KEYFRAME) ? 0 : NotKeyFrameBit));
+                videoTable.push_back(
+                    {std::int64_t{e.dwChunkOffset} + base, (e.dwFlags & AVIIF_KEYFRAME) != 0});
             }
         } else if (IsAudioChunk(e.ckid, AudioStreamId) && audioTable.size() < audioCount) {
             total += e.dwChunkLength;
-            audioTable.emplace_back(e.dwChunkOffset + base, total);
+            audioTable.push_back({std::int64_t{e.dwChunkOffset} + base, total});
         }
         return true;
     });
     if (!read || !valid) {
         return false;
     }
-    VideoChunkTable = std::move(videoTable);
-    HasVideoChunkTable = VideoStreamId >= 0;
-    AudioChunkTable = std::move(audioTable);
-    HasAudioChunkTable = true;
-    // The unfilled pairs are not counted.
-    NumAudioChunks = static_cast<std::int32_t>(
-        std::min<std::size_t>(AudioChunkTable.size(), static_cast<std::size_t>(INT32_MAX)));
+    // A stream's own OpenDML index stays: in a file of several forms it covers all of them.
+    if (!HasVideoChunkTable) {
+        VideoChunkTable = std::move(videoTable);
+        HasVideoChunkTable = VideoStreamId >= 0;
+    }
+    if (!HasAudioChunkTable) {
+        AudioChunkTable = std::move(audioTable);
+        HasAudioChunkTable = true;
+        // The unfilled pairs are not counted.
+        NumAudioChunks = static_cast<std::int32_t>(
+            std::min<std::size_t>(AudioChunkTable.size(), static_cast<std::size_t>(INT32_MAX)));
+    }
     m_pos = saved;
     return true;
 }
@@ -433,53 +535,57 @@ bool CAviFile::EnsureBuffer(std::uint64_t size) {
     return true;
 }
 
-const std::uint8_t* CAviFile::ReadChunk(std::int64_t& cursor, std::int32_t streamId, bool video,
+const std::uint8_t* CAviFile::ReadChunk(Cursor& cursor, std::int32_t streamId, bool video,
                                         std::uint32_t& size, FourCC& id) {
-    if (streamId < 0 || cursor < MoviBegPos || !m_source) {
+    if (streamId < 0 || !m_source) {
         return nullptr;
     }
-    m_pos = cursor;
-    // Reads stay inside the movi list.
-    while (m_pos < MoviEndPos) {
-        ChunkHeader header;
-        if (!ReadHeader(header)) {
-            return nullptr;
-        }
-        const bool wanted =
-            video ? IsVideoChunk(header.id, streamId) : IsAudioChunk(header.id, streamId);
-        if (wanted) {
-            const std::uint64_t stored = RoundUpToEven(header.size);
-            if (static_cast<std::uint64_t>(FileSize() - m_pos) < stored || !EnsureBuffer(stored) ||
-                !ReadBytes(m_buffer.get(), static_cast<std::int64_t>(stored))) {
+    // Reads stay inside the movi lists, one after the other.
+    for (; cursor.list < m_moviLists.size(); ++cursor.list) {
+        const MoviList& list = m_moviLists[cursor.list];
+        m_pos = std::max(cursor.position, list.begin);
+        while (m_pos < list.end) {
+            ChunkHeader header;
+            if (!ReadHeader(header)) {
                 return nullptr;
             }
-            cursor = m_pos;
-            size = header.size;
-            id = header.id;
-            return m_buffer.get();
+            const bool wanted =
+                video ? IsVideoChunk(header.id, streamId) : IsAudioChunk(header.id, streamId);
+            if (wanted) {
+                const std::uint64_t stored = RoundUpToEven(header.size);
+                if (static_cast<std::uint64_t>(FileSize() - m_pos) < stored ||
+                    !EnsureBuffer(stored) ||
+                    !ReadBytes(m_buffer.get(), static_cast<std::int64_t>(stored))) {
+                    return nullptr;
+                }
+                cursor.position = m_pos;
+                size = header.size;
+                id = header.id;
+                return m_buffer.get();
+            }
+            m_pos += static_cast<std::int64_t>(RoundUpToEven(header.size));
+            cursor.position = m_pos;
         }
-        m_pos += static_cast<std::int64_t>(RoundUpToEven(header.size));
-        cursor = m_pos;
     }
     return nullptr;
 }
 
 const std::uint8_t* CAviFile::ReadVideoChunk(std::uint32_t& size, bool& compressed) {
-    assert(MoviBegPos <= m_afterVideoChunkPos && "MoviBegPos <= AfterVideoChunkPos");
+    assert(MoviBegPos <= m_videoCursor.position && "MoviBegPos <= AfterVideoChunkPos");
     FourCC id = 0;
-    const std::uint8_t* data = ReadChunk(m_afterVideoChunkPos, VideoStreamId, true, size, id);
+    const std::uint8_t* data = ReadChunk(m_videoCursor, VideoStreamId, true, size, id);
     if (data == nullptr) {
         return nullptr;
     }
     compressed = SuffixOf(id) == SuffixDc;
     // The index's mark counts only when it describes this very chunk.
-    const std::uint32_t position =
-        static_cast<std::uint32_t>(m_afterVideoChunkPos - 8 - RoundUpToEven(size));
+    const std::int64_t position =
+        m_videoCursor.position - 8 - static_cast<std::int64_t>(RoundUpToEven(size));
     m_lastVideoKey = true;
     if (m_videoChunksRead < VideoChunkTable.size()) {
-        const std::uint32_t entry = VideoChunkTable[m_videoChunksRead];
-        if ((entry & ~NotKeyFrameBit) == (position & ~NotKeyFrameBit)) {
-            m_lastVideoKey = (entry & NotKeyFrameBit) == 0;
+        const VideoChunkEntry& entry = VideoChunkTable[m_videoChunksRead];
+        if (entry.position == position) {
+            m_lastVideoKey = entry.key;
         }
     }
     ++m_videoChunksRead;
@@ -487,7 +593,7 @@ const std::uint8_t* CAviFile::ReadVideoChunk(std::uint32_t& size, bool& compress
 }
 
 const std::uint8_t* CAviFile::ReadAudioChunk(std::uint32_t& size) {
-    assert(MoviBegPos <= m_afterAudioChunkPos && "MoviBegPos <= AfterAudioChunkPos");
+    assert(MoviBegPos <= m_audioCursor.position && "MoviBegPos <= AfterAudioChunkPos");
     FourCC id = 0;
-    return ReadChunk(m_afterAudioChunkPos, AudioStreamId, false, size, id);
+    return ReadChunk(m_audioCursor, AudioStreamId, false, size, id);
 }

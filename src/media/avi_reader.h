@@ -1,10 +1,13 @@
 #pragma once
 
 // CAviFile reads an AVI file with at most one video and one audio stream: its headers and stream
-// formats, the chunk tables of its index (legacy "idx1", or the first OpenDML standard index of a
-// stream), and two independent cursors that return the video and the audio chunks in file order.
-// Every size read from the file is checked against the bytes that exist: a corrupt or truncated
-// file makes Open or a read fail, never read outside the file or allocate beyond its size.
+// formats, the chunk tables of its index (legacy "idx1", an OpenDML standard index, or every
+// standard index an OpenDML super index lists), and two independent cursors that return the video
+// and the audio chunks in file order. An OpenDML file goes on after its first RIFF form in "AVIX"
+// forms (libavformat starts one every gigabyte or so); the cursors run through the movi lists of
+// all of them. Every size read from the file is checked against the bytes that exist: a corrupt or
+// truncated file makes Open or a read fail, never read outside the file or allocate beyond its
+// size.
 
 #include "media/avi_format.h"
 #include "media/byte_source.h"
@@ -12,7 +15,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 class CAviFile {
@@ -39,6 +41,9 @@ public:
     // Chunks the index does not cover (or a file without an index) count as key frames.
     bool LastVideoChunkIsKey() const { return m_lastVideoKey; }
 
+    // As stored, except in a file of several RIFF forms: there the first form's header counts only
+    // its own frames, and dwTotalFrames is the whole file's, from the OpenDML header ("dmlh") or
+    // else from the video stream's super index.
     MainAVIHeader MainHeader{};
     AVIStreamHeader VideoStreamHeader{};
     AVIStreamHeader AudioStreamHeader{};
@@ -49,18 +54,31 @@ public:
     bool HasVideoFormat = false;
     bool HasAudioFormat = false;
     std::int32_t NumAudioChunks = 0;
+    // The first form's movi list: the position of its "movi" type, and just after the list.
     std::int64_t MoviBegPos = 0;
     std::int64_t MoviEndPos = 0;
-    // Per video chunk in file order: header position, NotKeyFrameBit for non-key frames.
-    std::vector<std::uint32_t> VideoChunkTable;
+
+    struct VideoChunkEntry {
+        std::int64_t position = 0; // of the chunk header
+        bool key = true;           // false when the index marks it as not a key frame
+    };
+    struct AudioChunkEntry {
+        std::int64_t position = 0; // of the chunk header
+        std::uint64_t total = 0;   // running total of the chunk sizes, this one included
+    };
+    // Per chunk in file order, from the index.
+    std::vector<VideoChunkEntry> VideoChunkTable;
     bool HasVideoChunkTable = false;
-    // Per audio chunk in file order: header position and running total of the chunk sizes.
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> AudioChunkTable;
+    std::vector<AudioChunkEntry> AudioChunkTable;
     bool HasAudioChunkTable = false;
 
-    // True when "AVIX" forms follow the first RIFF form: their chunks and indexes are not read,
-    // so the cursors and the index cover only the first part of such a file.
+    // True when OpenDML "AVIX" forms follow the first RIFF form.
     bool HasExtendedRiffs = false;
+    // True when dwTotalFrames and NumAudioChunks count the chunks of every form: always for a file
+    // of one form; for one of several, when the counts come from the OpenDML header and super
+    // indexes, since a legacy "idx1" covers the first form only. Without it a copy of the counted
+    // chunks would silently leave out the later forms.
+    bool CountsCoverEveryForm = true;
 
     // Total size of the underlying file (for callers that bound counts by it).
     std::int64_t FileSize() const;
@@ -76,11 +94,32 @@ private:
     bool SkipBytes(std::uint64_t size);
     bool ExpectChunk(FourCC id);
     bool ReadChunkBody(void* data, std::uint32_t size);
+    // The data of one movi list: from its first chunk to its end.
+    struct MoviList {
+        std::int64_t begin = 0;
+        std::int64_t end = 0;
+    };
+    // Where a cursor stands: after the last chunk it returned, in one of the movi lists.
+    struct Cursor {
+        std::int64_t position = 0;
+        std::size_t list = 0;
+    };
+    // The chunk tables an index yields, filled by one or several standard indexes.
+    struct Tables {
+        std::vector<VideoChunkEntry> video;
+        std::vector<AudioChunkEntry> audio;
+        std::uint64_t entries = 0;
+    };
+
     bool ParseStream(int streamNo, std::uint32_t& bufferCapacity);
+    bool ParseOpenDmlHeader();
     void ReadStreamIndex(bool video);
-    bool ReadStandardIndex(bool video);
+    bool ReadStandardIndex(bool video, Tables& tables);
+    void UseTables(bool video, Tables&& tables);
     bool ReadLegacyIndex();
-    const std::uint8_t* ReadChunk(std::int64_t& cursor, std::int32_t streamId, bool video,
+    void FindExtendedForms(std::int64_t riffEnd);
+    void CountEveryForm();
+    const std::uint8_t* ReadChunk(Cursor& cursor, std::int32_t streamId, bool video,
                                   std::uint32_t& size, FourCC& id);
     bool EnsureBuffer(std::uint64_t size);
 
@@ -89,8 +128,12 @@ private:
     ChunkHeader m_current;
     std::unique_ptr<std::uint8_t[]> m_buffer;
     std::uint64_t m_bufferCapacity = 0;
-    std::int64_t m_afterVideoChunkPos = 0;
-    std::int64_t m_afterAudioChunkPos = 0;
+    std::vector<MoviList> m_moviLists;
+    Cursor m_videoCursor;
+    Cursor m_audioCursor;
     std::size_t m_videoChunksRead = 0;
     bool m_lastVideoKey = true;
+    std::uint32_t m_openDmlTotalFrames = 0; // 0 when the file has no "dmlh"
+    bool m_videoTableFromSuperIndex = false;
+    bool m_audioTableFromSuperIndex = false;
 };

@@ -16,9 +16,48 @@ constexpr FourCC IdVideoCompressed = MakeFourCC("00dc");
 constexpr FourCC IdVideoUncompressed = MakeFourCC("00db");
 constexpr FourCC IdAudio = MakeFourCC("01wb");
 
-// The fixed part of the header around the video format (F), the video index (8V) and the audio
-// index (8A and two spare slots).
-constexpr std::uint32_t FixedHeaderBytes = 378;
+constexpr std::uint64_t ChunkHeaderBytes = 8;     // id, size
+constexpr std::uint64_t ListHeaderBytes = 12;     // "LIST" (or "RIFF"), size, type
+constexpr std::uint64_t IndexEntryBytes = 8;      // dwOffset, dwSize
+constexpr std::uint32_t SpareAudioIndexSlots = 2; // the final chunk, and one spare
+
+// Where each part of the header stands, for a video format of F bytes, V video chunks and A source
+// audio chunks: the parts follow one another in this order, each chunk or list starting where the
+// one before it ends. Offsets are those of the chunk (or list) headers.
+struct HeaderLayout {
+    HeaderLayout(std::uint64_t F, std::uint64_t V, std::uint64_t A)
+        : VideoFormatBytes(F), VideoEntryCount(V), AudioSlotCount(A + SpareAudioIndexSlots) {}
+
+    std::uint64_t VideoFormatBytes;
+    std::uint64_t VideoEntryCount;
+    std::uint64_t AudioSlotCount;
+
+    static constexpr std::uint64_t HeaderList = ListHeaderBytes; // "hdrl"
+    static constexpr std::uint64_t MainHeader = HeaderList + ListHeaderBytes;
+    static constexpr std::uint64_t VideoList =
+        MainHeader + ChunkHeaderBytes + sizeof(MainAVIHeader);
+    static constexpr std::uint64_t VideoStreamHeader = VideoList + ListHeaderBytes;
+    static constexpr std::uint64_t VideoFormat =
+        VideoStreamHeader + ChunkHeaderBytes + sizeof(AVIStreamHeader);
+    std::uint64_t VideoIndex() const { return VideoFormat + ChunkHeaderBytes + VideoFormatBytes; }
+    std::uint64_t VideoEntries() const {
+        return VideoIndex() + ChunkHeaderBytes + sizeof(AviIndexHeader);
+    }
+    std::uint64_t AudioList() const { return VideoEntries() + IndexEntryBytes * VideoEntryCount; }
+    std::uint64_t AudioStreamHeader() const { return AudioList() + ListHeaderBytes; }
+    std::uint64_t AudioFormat() const {
+        return AudioStreamHeader() + ChunkHeaderBytes + sizeof(AVIStreamHeader);
+    }
+    std::uint64_t AudioIndex() const {
+        return AudioFormat() + ChunkHeaderBytes + sizeof(MPEGLAYER3WAVEFORMAT);
+    }
+    std::uint64_t AudioEntries() const {
+        return AudioIndex() + ChunkHeaderBytes + sizeof(AviIndexHeader);
+    }
+    std::uint64_t MoviList() const { return AudioEntries() + IndexEntryBytes * AudioSlotCount; }
+    // Everything in front of the first movi chunk.
+    std::uint64_t Size() const { return MoviList() + ListHeaderBytes; }
+};
 
 void Put32(std::vector<std::uint8_t>& block, std::size_t offset, std::uint32_t value) {
     std::memcpy(block.data() + offset, &value, 4);
@@ -33,6 +72,19 @@ void PutRecord(std::vector<std::uint8_t>& block, std::size_t offset, const T& re
     std::memcpy(block.data() + offset, &record, sizeof record);
 }
 
+void PutChunkHeader(std::vector<std::uint8_t>& block, std::uint64_t offset, const char (&id)[5],
+                    std::uint64_t size) {
+    PutId(block, offset, id);
+    Put32(block, offset + 4, static_cast<std::uint32_t>(size));
+}
+
+// A list from offset up to end, that is, up to where the next part begins.
+void PutListHeader(std::vector<std::uint8_t>& block, std::uint64_t offset, const char (&id)[5],
+                   const char (&type)[5], std::uint64_t end) {
+    PutChunkHeader(block, offset, id, end - offset - ChunkHeaderBytes);
+    PutId(block, offset + ChunkHeaderBytes, type);
+}
+
 void PutIndexHeader(std::vector<std::uint8_t>& block, std::size_t offset, std::uint32_t entries,
                     FourCC chunkId) {
     AviIndexHeader header{};
@@ -42,6 +94,21 @@ void PutIndexHeader(std::vector<std::uint8_t>& block, std::size_t offset, std::u
     header.nEntriesInUse = entries;
     header.dwChunkId = chunkId;
     PutRecord(block, offset, header);
+}
+
+// Whether MP3 frames at this rate carry a padding byte now and then (as the standard says), which
+// a constant bit rate needs when a frame's share of it is not a whole number of bytes: at
+// 22050 Hz and 64 kbit/s frames of 208 and 209 bytes alternate, at 32000 Hz and 48 kbit/s every
+// frame is 216 bytes.
+bool FramesArePadded(std::int32_t sampleRate, std::int32_t bitRate) {
+    if (sampleRate <= 0 || bitRate <= 0) {
+        return false;
+    }
+    // Bytes per frame = samples per frame / 8 * bit rate / sample rate; the lower sample rates
+    // (MPEG-2 and 2.5) have half as many samples per frame.
+    const std::int64_t bytesTimesRate =
+        (sampleRate >= 32000 ? 144000 : 72000) * std::int64_t{bitRate};
+    return bytesTimesRate % sampleRate != 0;
 }
 
 } // namespace
@@ -67,6 +134,7 @@ private:
     bool WriteMp3Chunk();
     bool AppendMp3(const std::uint8_t* data, std::uint32_t bytes);
     bool WriteLegacyIndex();
+    bool SoundIsDue(std::uint32_t framesWritten, std::uint32_t soundChunksTaken) const;
 
     CAviFile& m_avi;
     CMp3Enc& m_encoder;
@@ -78,6 +146,7 @@ private:
     std::uint32_t F = 0; // size of the video format copied
     std::uint32_t V = 0; // video chunks
     std::uint32_t A = 0; // source audio chunks
+    HeaderLayout m_layout{0, 0, 0};
     std::vector<std::uint8_t> HeaderBlock;
     std::size_t VideoIndexEntries = 0;
     std::size_t AudioIndexEntries = 0;
@@ -93,6 +162,7 @@ private:
     std::uint32_t m_largestMp3Chunk = 0;
     std::uint16_t m_blockSize = 0;
     std::int64_t m_bytesProcessed = 0;
+    std::uint64_t m_pcmBytesTaken = 0;
 };
 
 bool CAviWriter::Session::PrepareHeader() {
@@ -108,13 +178,14 @@ bool CAviWriter::Session::PrepareHeader() {
     if (F < 4 || F > m_avi.VideoFormat.size() || V > maxChunks) {
         return false;
     }
-    const std::uint64_t size = FixedHeaderBytes + std::uint64_t{F} + 8ull * V + 8ull * A;
+    m_layout = HeaderLayout(F, V, A);
+    const std::uint64_t size = m_layout.Size();
     if (size > INT32_MAX) {
         return false;
     }
     HeaderBlock.assign(size, 0);
-    VideoIndexEntries = 204 + F;
-    AudioIndexEntries = 204 + F + 8ull * V + 146;
+    VideoIndexEntries = m_layout.VideoEntries();
+    AudioIndexEntries = m_layout.AudioEntries();
     FileSink sink(m_handle);
     if (sink.Write(HeaderBlock.data(), static_cast<std::int64_t>(size)) !=
         static_cast<std::int64_t>(size)) {
@@ -176,7 +247,7 @@ bool CAviWriter::Session::WriteMp3Chunk() {
         return true;
     }
     assert(NumMp3Chunks <= A + 2 && "NumMp3Chunks <= pAviFile->NumAudioChunks + 2");
-    if (NumMp3Chunks >= A + 2 || Mp3Stage.size() > INT32_MAX) {
+    if (NumMp3Chunks >= A + SpareAudioIndexSlots || Mp3Stage.size() > INT32_MAX) {
         return false;
     }
     const auto size = static_cast<std::uint32_t>(Mp3Stage.size());
@@ -216,7 +287,32 @@ bool CAviWriter::Session::EncodeAudioChunk(PcmBlock& block) {
         return false;
     }
     m_bytesProcessed += size;
+    m_pcmBytesTaken += size;
     return true;
+}
+
+// A player that reads the file from the front with small buffers needs each stream's data near
+// the time it plays. So the next sound chunk goes out as soon as the pictures written so far reach
+// the time its sound begins: the picture never runs ahead of the sound by more than a frame (plus
+// what the MP3 encoder holds back), and the sound leads the picture by at most one chunk.
+bool CAviWriter::Session::SoundIsDue(std::uint32_t framesWritten,
+                                     std::uint32_t soundChunksTaken) const {
+    std::uint64_t frameScale = m_avi.VideoStreamHeader.dwScale;
+    std::uint64_t frameRate = m_avi.VideoStreamHeader.dwRate;
+    if (frameScale == 0 || frameRate == 0) {
+        frameScale = m_avi.MainHeader.dwMicroSecPerFrame;
+        frameRate = 1000000;
+    }
+    const std::uint64_t pcmBytesPerSecond =
+        static_cast<std::uint64_t>(m_sampleRate) * 2 * (m_stereo ? 2 : 1);
+    if (frameScale == 0 || pcmBytesPerSecond == 0) {
+        // Without a frame rate only the counts are known: spread the sound evenly by them.
+        return std::uint64_t{framesWritten} * A >= std::uint64_t{soundChunksTaken} * V;
+    }
+    // sound start <= picture end, as pcmBytes / pcmBytesPerSecond <= frames * scale / rate.
+    using Wide = unsigned __int128;
+    return Wide{m_pcmBytesTaken} * frameRate <=
+           Wide{framesWritten} * frameScale * pcmBytesPerSecond;
 }
 
 bool CAviWriter::Session::Run(const PumpEvents& pumpEvents) {
@@ -228,29 +324,21 @@ bool CAviWriter::Session::Run(const PumpEvents& pumpEvents) {
     Mp3Stage.reserve(32000);
     ProgressStep progress(pumpEvents);
 
-    std::uint32_t v = V;
-    std::uint32_t a = A;
-    // Audio chunks are spread evenly between the video chunks: one whenever the video left per
-    // audio chunk left drops below the overall ratio. Without audio the ratio is never needed.
-    const double InterleaveThreshold =
-        A > 0 ? static_cast<double>(static_cast<std::int64_t>(V / A) - 1) : 0.0;
     std::uint64_t chunksProcessed = 0;
     const double totalChunks = static_cast<double>(V) + A;
-    while (v > 0 || a > 0) {
-        if (v > 0) {
-            if (!CopyVideoChunk()) {
-                return false;
-            }
-            --v;
-            ++chunksProcessed;
-        }
-        if (a > 0 && (v == 0 || static_cast<double>(v / a) < InterleaveThreshold)) {
+    for (std::uint32_t v = 0, a = 0; v < V || a < A;) {
+        if (a < A && (v == V || SoundIsDue(v, a))) {
             if (!EncodeAudioChunk(block)) {
                 return false;
             }
-            --a;
-            ++chunksProcessed;
+            ++a;
+        } else {
+            if (!CopyVideoChunk()) {
+                return false;
+            }
+            ++v;
         }
+        ++chunksProcessed;
         if (!progress.Advance(m_bytesProcessed, [&] {
                 return std::min(static_cast<double>(chunksProcessed) / totalChunks, 0.99);
             })) {
@@ -282,7 +370,7 @@ bool CAviWriter::Session::Run(const PumpEvents& pumpEvents) {
 // Offsets count from the "movi" type, as most writers do.
 bool CAviWriter::Session::WriteLegacyIndex() {
     m_moviEnd = WrittenSize;
-    const auto moviType = static_cast<std::uint32_t>(HeaderBlock.size() - 4);
+    const auto moviType = static_cast<std::uint32_t>(m_layout.MoviList() + ChunkHeaderBytes);
     for (AVIINDEXENTRY& e : m_legacyIndex) {
         e.dwChunkOffset -= moviType;
     }
@@ -299,38 +387,25 @@ bool CAviWriter::Session::WriteHeader() {
     const auto H = static_cast<std::uint32_t>(HeaderBlock.size());
     const auto fileSize = static_cast<std::uint32_t>(WrittenSize);
     std::vector<std::uint8_t>& b = HeaderBlock;
+    const HeaderLayout& L = m_layout;
 
-    PutId(b, 0, "RIFF");
-    Put32(b, 4, fileSize - 8);
-    PutId(b, 8, "AVI ");
-    PutId(b, 12, "LIST");
-    Put32(b, 16, H - 32);
-    PutId(b, 20, "hdrl");
-    PutId(b, 24, "avih");
-    Put32(b, 28, 56);
+    PutListHeader(b, 0, "RIFF", "AVI ", fileSize);
+    PutListHeader(b, L.HeaderList, "LIST", "hdrl", L.MoviList());
+    PutChunkHeader(b, L.MainHeader, "avih", sizeof(MainAVIHeader));
     MainAVIHeader main = m_avi.MainHeader;
     main.dwFlags |= AVIF_HASINDEX;
-    PutRecord(b, 32, main);
+    PutRecord(b, L.MainHeader + ChunkHeaderBytes, main);
 
-    PutId(b, 88, "LIST");
-    Put32(b, 92, 108 + F + 8 * V);
-    PutId(b, 96, "strl");
-    PutId(b, 100, "strh");
-    Put32(b, 104, 56);
-    PutRecord(b, 108, m_avi.VideoStreamHeader);
-    PutId(b, 164, "strf");
-    Put32(b, 168, F);
-    std::memcpy(b.data() + 172, m_avi.VideoFormat.data(), F);
-    PutId(b, 172 + F, "indx");
-    Put32(b, 176 + F, 24 + 8 * V);
-    PutIndexHeader(b, 180 + F, V, IdVideoUncompressed);
+    PutListHeader(b, L.VideoList, "LIST", "strl", L.AudioList());
+    PutChunkHeader(b, L.VideoStreamHeader, "strh", sizeof(AVIStreamHeader));
+    PutRecord(b, L.VideoStreamHeader + ChunkHeaderBytes, m_avi.VideoStreamHeader);
+    PutChunkHeader(b, L.VideoFormat, "strf", F);
+    std::memcpy(b.data() + L.VideoFormat + ChunkHeaderBytes, m_avi.VideoFormat.data(), F);
+    PutChunkHeader(b, L.VideoIndex(), "indx", L.AudioList() - L.VideoIndex() - ChunkHeaderBytes);
+    PutIndexHeader(b, L.VideoIndex() + ChunkHeaderBytes, V, IdVideoUncompressed);
 
-    const std::size_t P = 204 + F + 8ull * V;
-    PutId(b, P, "LIST");
-    Put32(b, P + 4, 154 + 8 * A);
-    PutId(b, P + 8, "strl");
-    PutId(b, P + 12, "strh");
-    Put32(b, P + 16, 56);
+    PutListHeader(b, L.AudioList(), "LIST", "strl", L.MoviList());
+    PutChunkHeader(b, L.AudioStreamHeader(), "strh", sizeof(AVIStreamHeader));
     AVIStreamHeader audio{};
     audio.fccType = MakeFourCC("auds");
     audio.dwScale = 1;
@@ -339,9 +414,8 @@ bool CAviWriter::Session::WriteHeader() {
     audio.dwSuggestedBufferSize = m_largestMp3Chunk;
     audio.dwQuality = 0xFFFFFFFFu;
     audio.dwSampleSize = 1;
-    PutRecord(b, P + 20, audio);
-    PutId(b, P + 76, "strf");
-    Put32(b, P + 80, 30);
+    PutRecord(b, L.AudioStreamHeader() + ChunkHeaderBytes, audio);
+    PutChunkHeader(b, L.AudioFormat(), "strf", sizeof(MPEGLAYER3WAVEFORMAT));
     MPEGLAYER3WAVEFORMAT format{};
     format.wFormatTag = WAVE_FORMAT_MPEGLAYER3;
     format.nChannels = m_stereo ? 2 : 1;
@@ -351,18 +425,16 @@ bool CAviWriter::Session::WriteHeader() {
     format.wBitsPerSample = 0;
     format.cbSize = 12;
     format.wID = MPEGLAYER3_ID_MPEG;
-    format.fdwFlags = MPEGLAYER3_FLAG_PADDING_OFF;
+    format.fdwFlags = FramesArePadded(m_sampleRate, m_bitRate) ? MPEGLAYER3_FLAG_PADDING_ISO
+                                                               : MPEGLAYER3_FLAG_PADDING_OFF;
     format.nBlockSize = m_blockSize;
     format.nFramesPerBlock = 1;
     format.nCodecDelay = 0;
-    PutRecord(b, P + 84, format);
-    PutId(b, P + 114, "indx");
-    Put32(b, P + 118, 24 + 8 * (A + 2));
-    PutIndexHeader(b, P + 122, NumMp3Chunks, IdAudio);
+    PutRecord(b, L.AudioFormat() + ChunkHeaderBytes, format);
+    PutChunkHeader(b, L.AudioIndex(), "indx", L.MoviList() - L.AudioIndex() - ChunkHeaderBytes);
+    PutIndexHeader(b, L.AudioIndex() + ChunkHeaderBytes, NumMp3Chunks, IdAudio);
 
-    PutId(b, H - 12, "LIST");
-    Put32(b, H - 8, static_cast<std::uint32_t>(m_moviEnd) - H + 4);
-    PutId(b, H - 4, "movi");
+    PutListHeader(b, L.MoviList(), "LIST", "movi", m_moviEnd);
 
     if (::lseek(m_handle, 0, SEEK_SET) != 0) {
         return false;

@@ -1,7 +1,7 @@
 #pragma once
 
 // How both writers begin: the output file was created, the encoder accepts the sound format, and
-// the intermediate opens in one piece.
+// the intermediate opens with chunk counts that cover all of it.
 
 #include "media/avi_reader.h"
 #include "media/mp3_enc.h"
@@ -17,7 +17,7 @@ inline bool StartFromIntermediate(CAviFile* aviFile, const OutputFile& output, C
     if (!encoder.Init(Stereo, SampleRate, BitRate) || !aviFile->Open()) {
         return false;
     }
-    // The sound and pictures beyond the first RIFF form would be missing from the output: refuse
-    // rather than write a shortened file as if it were complete.
-    return !aviFile->HasExtendedRiffs;
+    // Counts that miss the later RIFF forms of a long file would leave their sound and pictures
+    // out: refuse rather than write a shortened file as if it were complete.
+    return aviFile->CountsCoverEveryForm;
 }

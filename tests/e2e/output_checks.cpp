@@ -95,6 +95,26 @@ void ExpectReadableByEveryone(const std::string& path) {
         << path << ": MPlayer: " << mplayer.output;
 }
 
+void ExpectPlaysWhenStreamed(const std::string& path) {
+    // GStreamer's AVI demultiplexer, fed through a pipe, starts on the chunks only with the block
+    // after the one that completes the header, and drops what it holds at the end of the stream:
+    // a whole file of two of fdsrc's 4096-byte blocks never plays, whatever its layout. Such a
+    // tiny file goes through in smaller blocks.
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    const std::string blocks = !ec && size <= 2 * 4096 ? " blocksize=512" : "";
+    // A file that stalls stays in PREROLLING for ever; the clip's length and a margin end it.
+    const auto limit = static_cast<int>(ProbeDuration(path) * 2) + 30;
+    const CommandResult r = RunCommand(
+        "cat " + Quote(path) + " | timeout " + std::to_string(limit) + " gst-launch-1.0 fdsrc" +
+        blocks +
+        " ! avidemux name=d d.video_0 ! queue ! decodebin ! fakesink sync=true d.audio_0 ! queue "
+        "! decodebin ! fakesink sync=true");
+    EXPECT_EQ(r.exitCode, 0) << path << ": " << r.output;
+    EXPECT_NE(r.output.find("Got EOS from element"), std::string::npos)
+        << path << " does not play to its end when streamed: " << r.output;
+}
+
 double LeadingSilence(const std::string& path) {
     const CommandResult r = RunCommand("ffmpeg -nostdin -hide_banner -i " + Quote(path) +
                                        " -map 0:a -af silencedetect=n=-40dB:d=0.05 -f null - 2>&1");

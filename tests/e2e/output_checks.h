@@ -28,6 +28,12 @@ double ProbeDuration(const std::string& path);
 // Adds a test failure for every reader that cannot decode the file to its end without errors.
 void ExpectReadableByEveryone(const std::string& path);
 
+// Adds a test failure unless the AVI (picture and sound) plays to its end as a phone reads it: in
+// order through a pipe, demultiplexed into queues of about one second per stream, both streams
+// decoded and consumed in real time (so it takes as long as the clip). A file whose streams lie far
+// apart in file order never starts: one queue fills while the other stream's sink waits.
+void ExpectPlaysWhenStreamed(const std::string& path);
+
 // Seconds of silence at the start of the file's sound (0 when it starts with sound).
 double LeadingSilence(const std::string& path);
 

@@ -278,6 +278,7 @@ TEST_F(PortavidConvertTest, RealSamples) {
             EXPECT_NEAR(streams[0].frameRate, c.fps, 0.01);
             ASSERT_EQ(streams.size(), 2u);
             EXPECT_EQ(streams[1].codecName, "mp3");
+            ExpectPlaysWhenStreamed(out);
         } else {
             EXPECT_EQ(streams[0].codecName, "mp3");
         }

@@ -281,9 +281,9 @@ TEST_P(AviReaderIndexes, OpenReadsTablesAndBothCursorsReturnEveryChunkInOrder) {
         ASSERT_EQ(f->VideoChunkTable.size(), 5u);
         ASSERT_EQ(f->AudioChunkTable.size(), 3u);
         // Running totals of the audio sizes.
-        EXPECT_EQ(f->AudioChunkTable[2].second, 4u + 7u + 10u);
+        EXPECT_EQ(f->AudioChunkTable[2].total, 4u + 7u + 10u);
         for (int i = 0; i < 5; ++i) {
-            EXPECT_EQ((f->VideoChunkTable[i] & 0x80000000u) == 0, IsKey(i)) << i;
+            EXPECT_EQ(f->VideoChunkTable[i].key, IsKey(i)) << i;
         }
     }
 
@@ -315,20 +315,21 @@ INSTANTIATE_TEST_SUITE_P(Kinds, AviReaderIndexes,
                                            IndexCase{"SuperWithJunk", Index::Super, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(AviReader, SuperIndexWithSeveralEntriesFollowsOnlyTheFirst) {
+TEST(AviReader, SuperIndexWithSeveralEntriesFollowsEveryOne) {
     Layout l;
     l.index = Index::Super;
-    l.superEntries = 2;
+    l.superEntries = 2; // two chunks of each stream per standard index
     auto f = OpenBytes(Build(l).bytes);
     ASSERT_TRUE(f->Open());
-    EXPECT_EQ(f->NumAudioChunks, 2);
-    EXPECT_EQ(f->VideoChunkTable.size(), 2u);
-    // Chunks the first index does not cover still read, as key frames.
+    EXPECT_EQ(f->NumAudioChunks, 3);
+    EXPECT_EQ(f->VideoChunkTable.size(), 4u);
+    // Marks from both standard indexes; the chunk neither covers still reads, as a key frame.
     const Read r = ReadAll(*f);
     EXPECT_EQ(r.video.size(), 5u);
     EXPECT_EQ(r.audio.size(), 3u);
     EXPECT_FALSE(r.key[1]);
-    EXPECT_TRUE(r.key[3]);
+    EXPECT_FALSE(r.key[3]);
+    EXPECT_TRUE(r.key[4]);
 }
 
 TEST(AviReader, VideoOnlyAndAudioOnlyFilesOpen) {
@@ -484,6 +485,11 @@ TEST(AviReader, NoticesOpenDmlFormsAfterTheFirst) {
     auto extended = OpenBytes(b);
     ASSERT_TRUE(extended->Open());
     EXPECT_TRUE(extended->HasExtendedRiffs);
+    // Its legacy index counts the first form only; the cursor goes on into the second.
+    EXPECT_FALSE(extended->CountsCoverEveryForm);
+    const Read r = ReadAll(*extended);
+    ASSERT_EQ(r.video.size(), 6u);
+    EXPECT_EQ(r.video.back(), "more");
 }
 
 TEST(AviReader, MissingFileFailsOpen) {

@@ -3,8 +3,8 @@
 // must fail (short writes, cancellation, damaged sources).
 
 #include "media/avi_writer.h"
-#include "media_test_support.h"
 #include "media/remux_progress.h"
+#include "media_test_support.h"
 #include "test_support.h"
 #include "writer_fixture.h"
 
@@ -49,16 +49,37 @@ protected:
     std::string Out() const { return dir.file("out.avi"); }
 };
 
-// V = 250 video chunks with a 40-byte format, A = 10 audio chunks that each complete encoder
-// blocks: the layout of the example.
+// V = 250 video chunks of 40 ms with a 40-byte format, A = 10 audio chunks of one second of
+// 32 kHz mono PCM (each completes encoder blocks): ten seconds of both.
 HandBuilt Example() {
     HandBuilt s;
     for (std::uint32_t i = 0; i < 250; ++i) {
         s.videoSizes.push_back(101 + i % 3); // odd and even sizes
     }
-    s.audioSizes.assign(10, 10 * 2304);
+    s.audioSizes.assign(10, 64000);
     s.videoPerAudio = 25;
     return s;
+}
+
+// The movi chunks as letters: 'v' a picture, 'a' a sound chunk.
+std::string ChunkOrder(const std::vector<ChunkInfo>& chunks) {
+    std::string order;
+    for (const ChunkInfo& c : chunks) {
+        order += c.id == "00dc" ? 'v' : c.id == "01wb" ? 'a' : '?';
+    }
+    return order;
+}
+
+// The order up to the final MP3 chunk, which holds what the encoder kept to the end (when any).
+void ExpectOrder(const std::string& order, const std::string& expected) {
+    EXPECT_EQ(order.substr(0, expected.size()), expected);
+    EXPECT_TRUE(order.size() == expected.size() ||
+                (order.size() == expected.size() + 1 && order.back() == 'a'))
+        << order;
+}
+
+std::string Repeat(char c, std::size_t n) {
+    return std::string(n, c);
 }
 
 TEST_F(AviWriterTest, HeaderLayoutIndexesAndChunkOrderOfTheExample) {
@@ -93,19 +114,14 @@ TEST_F(AviWriterTest, HeaderLayoutIndexesAndChunkOrderOfTheExample) {
     EXPECT_EQ(f.substr(108, 56), src.substr(src.find("strh") + 8, 56));
     EXPECT_EQ(f.substr(172, 40), src.substr(src.find("strf") + 8, 40));
 
-    // Chunk order: 11 video, 1 audio, then 24 video and 1 audio, ..., the last 23 video, final.
+    // Chunk order by time: each second of sound as the pictures reach its start (the first at
+    // once, then one after every 25 pictures), the final MP3 chunk last.
     const std::vector<ChunkInfo> chunks = MoviChunks(f, 2486);
-    std::string order;
-    for (const ChunkInfo& c : chunks) {
-        order += c.id == "00dc" ? 'v' : c.id == "01wb" ? 'a' : '?';
+    std::string expected;
+    for (int i = 0; i < 10; ++i) {
+        expected += 'a' + Repeat('v', 25);
     }
-    std::string expected = std::string(11, 'v') + 'a';
-    for (int i = 0; i < 9; ++i) {
-        expected += std::string(24, 'v') + 'a';
-    }
-    expected += std::string(23, 'v');
-    ASSERT_EQ(order.substr(0, expected.size()), expected);
-    ASSERT_LE(order.size(), expected.size() + 1); // the final MP3 chunk, when the end yields bytes
+    ExpectOrder(ChunkOrder(chunks), expected);
 
     // Index entries: data positions and sizes, bit 31 for frames that are not key frames.
     EXPECT_EQ(Get32(f, 180 + 40), 0x01000002u); // wLongsPerEntry 2, subtype 0, type 1 (chunks)
@@ -168,20 +184,61 @@ TEST_F(AviWriterTest, HeaderLayoutIndexesAndChunkOrderOfTheExample) {
     EXPECT_EQ(back.VideoChunkTable.size(), 250u);
 }
 
-TEST_F(AviWriterTest, FewerVideoThanAudioChunksPutsAllAudioAfterTheVideo) {
-    HandBuilt s;
-    s.videoSizes = {10, 11, 12};
-    s.audioSizes.assign(5, 6 * 2304);
-    pvtest::WriteFileBytes(Src(), BuildIntermediate(s));
-    ASSERT_TRUE(Remux(Src(), Out(), false, 32000, 48));
-    const std::string f = pvtest::ReadFileBytes(Out());
-    const std::uint32_t H = 378 + 40 + 8 * 3 + 8 * 5;
-    std::string order;
-    for (const ChunkInfo& c : MoviChunks(f, H - 12)) {
-        order += c.id == "00dc" ? 'v' : 'a';
+// Sound chunks go out as soon as the pictures written reach the time their sound starts; times
+// come from the video stream's scale and rate (or the main header's frame time) and from the PCM
+// byte rate of the remux's own sound description.
+TEST_F(AviWriterTest, SoundGoesOutAsThePicturesReachItsTime) {
+    struct Pictures {
+        std::uint32_t scale, rate, count;
+    };
+    struct Sound {
+        bool stereo;
+        int sampleRate, bitRate;
+        std::vector<std::uint32_t> chunkSizes;
+    };
+    const struct {
+        const char* name;
+        Pictures pictures;
+        Sound sound;
+        std::string expected;
+    } cases[] = {
+        // 40 ms frames; sound starting at 0, 0.5, 0.75 and 1.75 s (13, 18.75 and 43.75 frames).
+        {"uneven chunks",
+         {1, 25, 60},
+         {false, 32000, 48, {32000, 16000, 64000, 32000}},
+         'a' + Repeat('v', 13) + 'a' + Repeat('v', 6) + 'a' + Repeat('v', 25) + 'a' +
+             Repeat('v', 16)},
+        // The sound outlasts the 0.4 s of pictures: what starts after them follows the last one.
+        {"sound beyond the pictures",
+         {1, 25, 10},
+         {false, 32000, 48, {16000, 16000, 16000, 16000}},
+         'a' + Repeat('v', 7) + 'a' + Repeat('v', 3) + "aa"},
+        // 80 ms frames (scale 2, rate 25); stereo 22050 Hz is 88200 bytes a second, so these are
+        // half-second chunks.
+        {"stereo, scaled rate",
+         {2, 25, 20},
+         {true, 22050, 64, {44100, 44100, 44100}},
+         'a' + Repeat('v', 7) + 'a' + Repeat('v', 6) + 'a' + Repeat('v', 7)},
+        // No rate in the stream header: the main header's 80 ms per frame.
+        {"main header's frame time",
+         {0, 0, 20},
+         {false, 32000, 48, {32000, 32000}},
+         'a' + Repeat('v', 7) + 'a' + Repeat('v', 13)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HandBuilt s;
+        s.videoSizes.assign(c.pictures.count, 30);
+        s.audioSizes = c.sound.chunkSizes;
+        s.frameScale = c.pictures.scale;
+        s.frameRate = c.pictures.rate;
+        pvtest::WriteFileBytes(Src(), BuildIntermediate(s));
+        ASSERT_TRUE(Remux(Src(), Out(), c.sound.stereo, c.sound.sampleRate, c.sound.bitRate));
+        const std::string f = pvtest::ReadFileBytes(Out());
+        const auto H = static_cast<std::uint32_t>(378 + 40 + 8 * c.pictures.count +
+                                                  8 * c.sound.chunkSizes.size());
+        ExpectOrder(ChunkOrder(MoviChunks(f, H - 12)), c.expected);
     }
-    EXPECT_EQ(order.substr(0, 3), "vvv");
-    EXPECT_EQ(order.find('v', 3), std::string::npos);
 }
 
 TEST_F(AviWriterTest, SmallAudioChunksYieldFewerMp3ChunksThanSourceChunks) {
@@ -234,6 +291,30 @@ TEST_P(AviWriterReaders, RealIntermediateRemuxesToAFileEveryReaderAccepts) {
         mediatest::DecodedSeconds(Out(), "a:0", (k.rate >= 32000 ? 1152.0 : 576.0) / k.rate);
     EXPECT_NEAR(video, 3.0, 0.08);
     EXPECT_NEAR(audio - (576.0 + 529.0) / k.rate, video, 0.08);
+
+    // The format record's padding flag (ISO 0, off 2) tells what the frames do: at 22050 Hz some
+    // carry the padding byte, at 32000 Hz none.
+    const std::string f = pvtest::ReadFileBytes(Out());
+    std::string mp3;
+    for (const ChunkInfo& c : MoviChunks(f, static_cast<std::uint32_t>(f.find("movi") - 8))) {
+        if (c.id == "01wb") {
+            mp3 += f.substr(c.position + 8, c.size);
+        }
+    }
+    int frames = 0, padded = 0;
+    for (std::size_t at = 0; at + 4 <= mp3.size(); ++frames) {
+        const std::uint32_t h = std::uint32_t{static_cast<std::uint8_t>(mp3[at])} << 24 |
+                                std::uint32_t{static_cast<std::uint8_t>(mp3[at + 1])} << 16 |
+                                std::uint32_t{static_cast<std::uint8_t>(mp3[at + 2])} << 8 |
+                                static_cast<std::uint8_t>(mp3[at + 3]);
+        ASSERT_NE(MpegFrameLength(h), 0u) << "frame " << frames;
+        padded += (h >> 9) & 1;
+        at += MpegFrameLength(h);
+    }
+    EXPECT_GT(frames, 50);
+    EXPECT_EQ(padded > 0, k.rate == 22050) << padded << " of " << frames;
+    const std::size_t record = f.find("strf", f.find("auds")) + 8;
+    EXPECT_EQ(Get32(f, record + 20), padded > 0 ? 0u : 2u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, AviWriterReaders,

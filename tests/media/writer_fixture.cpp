@@ -1,7 +1,7 @@
 #include "writer_fixture.h"
 
-#include "media_test_support.h"
 #include "media/mp3_enc.h"
+#include "media_test_support.h"
 #include "settings/store/settings.h"
 #include "test_support.h"
 
@@ -26,7 +26,8 @@ std::string BuildIntermediate(const HandBuilt& s) {
                         s.withVideo ? static_cast<std::uint32_t>(s.videoSizes.size()) : 0, 0x10,
                         s.withVideo ? 2 : 1));
     if (s.withVideo) {
-        w.Begin("LIST", "strl").Chunk("strh", mediatest::StreamHeaderBytes("vids", 4096));
+        w.Begin("LIST", "strl")
+            .Chunk("strh", mediatest::StreamHeaderBytes("vids", 4096, s.frameScale, s.frameRate));
         w.Chunk("strf", mediatest::BitmapInfoBytes(208, 176)).End();
     }
     w.Begin("LIST", "strl").Chunk("strh", mediatest::StreamHeaderBytes("auds", 4096));

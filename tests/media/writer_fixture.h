@@ -16,14 +16,16 @@ protected:
 };
 
 // A hand-built intermediate: video chunks of the given sizes (ids "00dc", key frame every
-// `gop`), PCM chunks of the given sizes (a tone, 16-bit mono), interleaved one audio chunk
-// after every `videoPerAudio` video chunks, and an "idx1" that may count `extraAudioEntries`
-// audio chunks that do not exist.
+// `gop`, frameScale / frameRate seconds each, the main header saying 80 ms), PCM chunks of the
+// given sizes (a tone, 16-bit mono), interleaved one audio chunk after every `videoPerAudio` video
+// chunks, and an "idx1" that may count `extraAudioEntries` audio chunks that do not exist.
 struct HandBuilt {
     std::vector<std::uint32_t> videoSizes;
     std::vector<std::uint32_t> audioSizes;
     int videoPerAudio = 1;
     int gop = 12;
+    std::uint32_t frameScale = 1;
+    std::uint32_t frameRate = 25;
     int extraAudioEntries = 0;
     bool withVideo = true;
     bool avix = false; // an OpenDML "AVIX" form after the first

@@ -148,6 +148,7 @@ TEST_F(PipelinesTest, FrameRateAboveTheThresholdIsHalvedAndTheSoundStartsLater) 
         EXPECT_EQ(streams[1].sampleRate, 32000);
         EXPECT_NEAR(LeadingSilence(out), c.silence, 0.1);
         ExpectReadableByEveryone(out);
+        ExpectPlaysWhenStreamed(out);
     }
     EXPECT_EQ(host.renderShares.front(), 0.9);
 }

@@ -58,11 +58,10 @@ std::string MainHeaderBytes(std::uint32_t totalFrames, std::uint32_t flags, std:
     return std::string(reinterpret_cast<char*>(h), sizeof h);
 }
 
-std::string StreamHeaderBytes(const char* type, std::uint32_t suggestedBufferSize) {
+std::string StreamHeaderBytes(const char* type, std::uint32_t suggestedBufferSize,
+                              std::uint32_t scale, std::uint32_t rate) {
     std::string s(56, '\0');
     std::memcpy(s.data(), type, 4);
-    const std::uint32_t scale = 1;
-    const std::uint32_t rate = 25;
     std::memcpy(s.data() + 20, &scale, 4);
     std::memcpy(s.data() + 24, &rate, 4);
     std::memcpy(s.data() + 36, &suggestedBufferSize, 4);

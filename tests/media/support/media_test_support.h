@@ -34,7 +34,9 @@ std::string Le32(std::uint32_t value);
 
 // Chunk payloads of hand-built files.
 std::string MainHeaderBytes(std::uint32_t totalFrames, std::uint32_t flags, std::uint32_t streams);
-std::string StreamHeaderBytes(const char* type, std::uint32_t suggestedBufferSize = 0);
+// dwScale / dwRate give the stream's time base (25 units a second unless told).
+std::string StreamHeaderBytes(const char* type, std::uint32_t suggestedBufferSize = 0,
+                              std::uint32_t scale = 1, std::uint32_t rate = 25);
 std::string BitmapInfoBytes(std::uint32_t width = 16, std::uint32_t height = 16);
 std::string PcmFormatBytes(int channels, int sampleRate);
 

@@ -126,15 +126,15 @@ ChunkOrder ReadChunkOrder(const std::string& file) {
     ChunkOrder order;
     CAviFile avi(file);
     EXPECT_TRUE(avi.Open()) << file;
-    std::vector<std::pair<std::uint32_t, char>> at;
-    for (std::uint32_t v : avi.VideoChunkTable) {
-        at.emplace_back(v & ~0x80000000u, 'v');
+    std::vector<std::pair<std::int64_t, char>> at;
+    for (const auto& v : avi.VideoChunkTable) {
+        at.emplace_back(v.position, 'v');
     }
-    std::uint32_t before = 0;
-    for (const auto& [pos, total] : avi.AudioChunkTable) {
-        at.emplace_back(pos, 'a');
-        order.soundSizes.push_back(total - before);
-        before = total;
+    std::uint64_t before = 0;
+    for (const auto& a : avi.AudioChunkTable) {
+        at.emplace_back(a.position, 'a');
+        order.soundSizes.push_back(static_cast<std::uint32_t>(a.total - before));
+        before = a.total;
     }
     std::sort(at.begin(), at.end());
     for (const auto& entry : at) {
