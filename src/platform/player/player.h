@@ -62,6 +62,7 @@ public:
     ResultCode Unload();
 
     // libmpv has no stopped-but-loaded state: Stop holds the picture paused where it is.
+    // Run with no file loaded stays stopped and notifies completion at once.
     ResultCode Run();
     ResultCode Pause();
     ResultCode Stop();
