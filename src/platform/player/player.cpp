@@ -277,6 +277,12 @@ void Player::SetVolume(int hundredthsDb) {
     mpv_set_property(m_core.get(), "volume", MPV_FORMAT_DOUBLE, &volume);
 }
 
+double Player::OutputVolume() const {
+    double volume = 0;
+    mpv_get_property(m_core.get(), "volume", MPV_FORMAT_DOUBLE, &volume);
+    return volume;
+}
+
 ResultCode Player::GetDuration(std::int64_t& refTime) const {
     double seconds = 0;
     const int error = mpv_get_property(m_core.get(), "duration", MPV_FORMAT_DOUBLE, &seconds);
