@@ -59,6 +59,24 @@ QLabel* MakePicture(QWidget* parent, const QImage& picture, QPoint at) {
     return label;
 }
 
+// The window's sizes were made for a narrow font; where the desktop's font is wider, a caption
+// takes a condensed face rather than being cut off, and only if even that does not fit, the
+// control grows to the right.
+void FitCaption(QWidget* control) {
+    if (control->sizeHint().width() <= control->width()) {
+        return;
+    }
+    for (const int stretch : {QFont::SemiCondensed, QFont::Condensed}) {
+        QFont narrower = control->font();
+        narrower.setStretch(stretch);
+        control->setFont(narrower);
+        if (control->sizeHint().width() <= control->width()) {
+            return;
+        }
+    }
+    control->resize(control->sizeHint().width(), control->height());
+}
+
 QAction* AddItem(QMenu* menu, const char* caption) {
     return menu->addAction(QString::fromLatin1(caption));
 }
@@ -209,6 +227,7 @@ void TMainForm::BuildToolBar(QWidget* client) {
     KeepAspectRatioCheckBox = new QCheckBox(QStringLiteral("Keep aspect ratio"), bar);
     KeepAspectRatioCheckBox->setGeometry(67, 2, 107, 23);
     KeepAspectRatioCheckBox->setChecked(true);
+    FitCaption(KeepAspectRatioCheckBox);
     TimeLabel = new QLabel(QStringLiteral("0:0:0"), bar);
     TimeLabel->setGeometry(174, 2, 220, 23);
     TimeLabel->setAlignment(Qt::AlignCenter);

@@ -338,6 +338,38 @@ TEST_F(MainWindowTest, PlaysToTheEndAndAFailedOpenLeavesAPlayableFace) {
     EXPECT_EQ(answers.boxes.size(), 1u);
 }
 
+TEST_F(MainWindowTest, DraggingThePausedPreviewSeeksOnceTheThumbRests) {
+    const std::string clip = Clip("ten.avi", {.seconds = 10, .width = 160, .height = 120});
+    Start();
+    OpenWith(form->OpenVideoFileBtn, clip);
+    Click(form->PlayPauseBtn);
+    Click(form->PlayPauseBtn);
+    ASSERT_EQ(form->FilterGraphPlay->GetState(), gsPaused);
+    TZelkTrackBar* bar = form->DSTrackBar;
+    // Pressed and dragged, never released: the bar itself seeks only on release.
+    QTest::mousePress(bar, Qt::LeftButton, {}, QPoint(20, 12));
+    for (int x = 40; x <= 280; x += 20) {
+        QTest::mouseMove(bar, QPoint(x, 12));
+    }
+    EXPECT_EQ(form->TrackChanges.TrackChangeCount, 14);
+    EXPECT_EQ(form->TrackChanges.TrackChangeHandled, 14);
+    EXPECT_TRUE(form->TrackBarChgTimer->isActive());
+    // Moved away behind the bar's back: the timer's own seek must bring the picture back.
+    form->FilterGraphPlay->SetPosition(0);
+    ASSERT_TRUE(WaitUntil([&] { return !form->TrackBarChgTimer->isActive(); }, 3000));
+    std::shared_ptr<IMediaSeeking> seeking;
+    ASSERT_EQ(form->FilterGraphPlay->QueryInterface(seeking), result::Ok);
+    std::int64_t stop = 0;
+    std::int64_t current = 0;
+    seeking->GetStopPosition(stop);
+    seeking->GetCurrentPosition(current);
+    EXPECT_GT(bar->Position(), 3);
+    EXPECT_EQ(current, static_cast<std::int64_t>(static_cast<double>(stop) * bar->Position() /
+                                                 bar->Max()));
+    EXPECT_EQ(form->FilterGraphPlay->GetState(), gsPaused);
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(280, 12));
+}
+
 TEST_F(MainWindowTest, MuteHoldsAcrossOpeningAndTheSliderWhileMutedChangesNothing) {
     const std::string clip = Clip("clip.avi");
     Start();
