@@ -65,6 +65,8 @@ void WindowRunHost::ShowMessage(const std::string& text) {
 
 void WindowRunHost::StopPreviewGraph() {
     m_form.StopPreviewGraph();
+    // The run does not restart the preview: the button offers Play, which reloads the source.
+    m_form.ShowPlayButton(true);
 }
 
 void WindowRunHost::LockControls() {

@@ -165,7 +165,13 @@ protected:
     std::string Panel(int i) const {
         return form->StatusPanels[static_cast<std::size_t>(i)]->text().toStdString();
     }
-    bool ShowsPlayFace() const { return form->PlayPauseBtn->toolTip() == "Pause" ? false : true; }
+    // The Play face (pictures 0..2, hint "Play"), else the Pause face (3..5, "Pause").
+    bool ShowsPlayFace() const {
+        const bool play = form->PlayPauseBtn->NoneBitmap() == form->ImageListPlay[0];
+        EXPECT_EQ(form->PlayPauseBtn->NoneBitmap(), form->ImageListPlay[play ? 0 : 3]);
+        EXPECT_EQ(form->PlayPauseBtn->toolTip(), play ? "Play" : "Pause");
+        return play;
+    }
 
     TempDir dir;
     DialogAnswers answers;
@@ -433,6 +439,7 @@ TEST_F(MainWindowTest, ConvertsByTheVideoRunAndByTheAudioRun) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.output);
         OpenWith(c.open, clip);
+        Click(form->PlayPauseBtn);
         answers.files.push_back(c.output);
         titles.clear();
         Click(form->StartConversionBtn);
@@ -453,6 +460,7 @@ TEST_F(MainWindowTest, ConvertsByTheVideoRunAndByTheAudioRun) {
         EXPECT_FALSE(form->CancelConversionBtn->isEnabled());
         EXPECT_EQ(form->ProgressBar->value(), 0);
         EXPECT_FALSE(form->FilterGraphPlay->Active());
+        EXPECT_TRUE(ShowsPlayFace());
         EXPECT_EQ(QGuiApplication::applicationDisplayName(), "Quillory");
         for (const QString& title : titles) {
             EXPECT_TRUE(std::regex_match(title.toStdString(), std::regex("Quillory( \\d+ %)?")))
