@@ -58,6 +58,7 @@ public:
     std::vector<ShownBox> boxes;
     std::deque<std::string> files;
     int fileDialogs = 0;
+    QString lastFolder; // where the last file dialog started
 
 private:
     int Answer(QDialog& dialog) {
@@ -67,6 +68,7 @@ private:
         }
         if (auto* files = qobject_cast<QFileDialog*>(&dialog)) {
             ++fileDialogs;
+            lastFolder = files->directory().absolutePath();
             if (this->files.empty()) {
                 return QDialog::Rejected;
             }
@@ -178,8 +180,6 @@ protected:
     std::function<bool()> preferences;
     int terminations = 0;
     std::unique_ptr<TMainForm> form;
-
-private:
     static inline TempDir* s_config = nullptr;
 };
 
@@ -308,10 +308,14 @@ TEST_F(MainWindowTest, OpensAClipAsVideoAndASoundAsAudioByButtonOrArgument) {
         EXPECT_EQ(form->FilterGraphPlay->GetState(), gsStopped);
         EXPECT_TRUE(ShowsPlayFace());
     }
-    // A cancelled dialog leaves everything as it was.
+    // A cancelled dialog leaves everything as it was; it started in the folder used last, which
+    // is remembered for the user, not in the program folder.
     Click(form->OpenAudioFileBtn);
     EXPECT_EQ(form->State.SourceFileName, sound);
     EXPECT_TRUE(form->FilterGraphPlay->Active());
+    EXPECT_EQ(answers.lastFolder.toStdString(), dir.path().string());
+    EXPECT_TRUE(fs::exists(s_config->path() / "PortavidConverter" / "folders.ini"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path() / "app"), {}), 1); // lame_enc.so
     EXPECT_TRUE(answers.boxes.empty());
 }
 
@@ -370,8 +374,8 @@ TEST_F(MainWindowTest, DraggingThePausedPreviewSeeksOnceTheThumbRests) {
     seeking->GetStopPosition(stop);
     seeking->GetCurrentPosition(current);
     EXPECT_GT(bar->Position(), 3);
-    EXPECT_EQ(current, static_cast<std::int64_t>(static_cast<double>(stop) * bar->Position() /
-                                                 bar->Max()));
+    EXPECT_EQ(current,
+              static_cast<std::int64_t>(static_cast<double>(stop) * bar->Position() / bar->Max()));
     EXPECT_EQ(form->FilterGraphPlay->GetState(), gsPaused);
     QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(280, 12));
 }
