@@ -32,7 +32,12 @@ void StartInLastFolder(QFileDialog& dialog) {
 
 std::optional<QString> RunOnce(QFileDialog& dialog) {
     StartInLastFolder(dialog);
-    if (ExecModal(dialog) != QDialog::Accepted) {
+    const int answer = ExecModal(dialog);
+    // Not every window manager gives the focus back to the window under a closed dialog.
+    if (QWidget* owner = dialog.parentWidget()) {
+        owner->activateWindow();
+    }
+    if (answer != QDialog::Accepted) {
         return std::nullopt;
     }
     const QStringList files = dialog.selectedFiles();

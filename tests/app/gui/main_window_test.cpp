@@ -8,11 +8,13 @@
 #include "controls/modal.h"
 #include "output_checks.h"
 #include "platform/player/player.h"
+#include "playback/graph/application_exception.h"
 #include "playback/graph/filter_graph.h"
 #include "playback/trackbar/zelk_track_bar.h"
 #include "playback/video_window/video_window.h"
 #include "playback_test_support.h"
 #include "program_pictures.h"
+#include "settings/codecs/error_box.h"
 #include "settings/store/settings.h"
 #include "test_support.h"
 
@@ -525,6 +527,22 @@ TEST_F(MainWindowTest, ErrorsOfHandlersReachTheErrorDisplayAndTheWindowCarriesOn
     EXPECT_EQ(answers.boxes[0].icon, QMessageBox::Critical);
     EXPECT_EQ(answers.boxes[0].text.toStdString(), "Unable to write to " + IniFile() + ".");
     EXPECT_TRUE(form->SplitTo2Btn->isVisible());
+
+    // Errors of graph notifications and timers come the same way; the codec configuration's own
+    // error box has its caption "Error" and no icon.
+    try {
+        throw std::runtime_error("Graph gone");
+    } catch (...) {
+        HandleApplicationException();
+    }
+    ShowErrorBox("Cannot configure the encoder");
+    ASSERT_EQ(answers.boxes.size(), 3u);
+    EXPECT_EQ(answers.boxes[1].text, "Graph gone.");
+    EXPECT_EQ(answers.boxes[1].icon, QMessageBox::Critical);
+    EXPECT_EQ(answers.boxes[2].title, "Error");
+    EXPECT_EQ(answers.boxes[2].text, "Cannot configure the encoder");
+    EXPECT_EQ(answers.boxes[2].icon, QMessageBox::NoIcon);
+    answers.boxes.erase(answers.boxes.begin() + 1, answers.boxes.end());
 
     // After a failing save the preferences do not change the skin.
     preferences = [] {
