@@ -381,7 +381,12 @@ void TMainForm::ConnectPreview() {
     connect(DSTrackBar, &TbrixTracker::OnChange, this, [this] { DSTrackBarChange(); });
     DSTrackBar->SetOnTimer(
         [this](QObject*, std::uint32_t current, std::uint32_t) { DSTrackBarTimer(current); });
-    VideoWindowEx->OnClick = [this](QObject*) { PlayPauseBtn->Click(); };
+    // A click on the picture is a click on Play/Pause, and like it does nothing during a run.
+    VideoWindowEx->OnClick = [this](QObject*) {
+        if (PlayPauseBtn->isEnabled()) {
+            PlayPauseBtn->Click();
+        }
+    };
 
     TrackBarChgTimer = new QTimer(this);
     TrackBarChgTimer->setInterval(TrackChangeThrottle::kTimerIntervalMs);
