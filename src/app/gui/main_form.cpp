@@ -96,7 +96,7 @@ TMainForm::TMainForm(MainFormHooks hooks, QWidget* parent)
     m_sinceStart.start();
 
     // 1. The window and its components.
-    setWindowTitle(QStringLiteral("Portavid Converter"));
+    setWindowTitle(kCaption);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);

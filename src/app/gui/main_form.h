@@ -152,8 +152,12 @@ public:
     // The run's view of the window.
     void LockControls();
     void UnlockControls();
-    // The application's title, which the task bar shows: "Quillory NN %" during a run.
+    // The application's title: "PortavidConverter" at start, "Quillory NN %" during a run and
+    // "Quillory" after it. Once set it follows the caption in the window's title, which is what
+    // the task bar shows: "Portavid Converter — Quillory 45 %".
     void SetApplicationTitle(const std::string& title);
+    const std::string& ApplicationTitle() const { return m_applicationTitle; }
+    static inline const QString kCaption = QStringLiteral("Portavid Converter");
     // Whether the window's close was refused because a part runs.
     bool FormCloseQuery();
 
@@ -182,6 +186,7 @@ private:
     std::int32_t NowMs() const;
 
     MainFormHooks m_hooks;
+    std::string m_applicationTitle = "PortavidConverter";
     std::array<QImage, 4> m_skins; // Image208x176, Image416x352, Image320x240, Image208x208
     QList<QAction*> m_lockedActions;
     QList<QWidget*> m_lockedWidgets;

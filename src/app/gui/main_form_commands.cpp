@@ -22,7 +22,6 @@
 #include <QProgressBar>
 #include <QTimer>
 #include <QUrl>
-#include <QWindow>
 
 void TMainForm::MenuAdvancedInterfaceClick(bool bySender) {
     AdvancedInterface = !AdvancedInterface;
@@ -161,12 +160,11 @@ void TMainForm::UnlockControls() {
 }
 
 void TMainForm::SetApplicationTitle(const std::string& title) {
-    // The task bar shows the window's title; Qt appends the application's display name to it,
-    // so the caption stays "Portavid Converter" and the progress shows beside it.
-    QGuiApplication::setApplicationDisplayName(QString::fromStdString(title));
-    if (QWindow* window = windowHandle()) {
-        window->setTitle(windowTitle());
-    }
+    // The task bar shows the window's title, so the title carries the application's title after
+    // the caption. (Qt's application display name would do the same but lands on every dialog
+    // and message box as well.)
+    m_applicationTitle = title;
+    setWindowTitle(kCaption + QStringLiteral(" \u2014 ") + QString::fromStdString(title));
 }
 
 bool TMainForm::FormCloseQuery() {

@@ -241,6 +241,8 @@ TEST_F(MainWindowTest, MenusCarryExactlyTheirCaptionsAndNothingCanBeConvertedAtS
                             "&Tools: Set Start Set End - Start Conversion",
                             "&Help: Help - &About...",
                         }));
+    EXPECT_EQ(form->windowTitle(), "Portavid Converter");
+    EXPECT_EQ(form->ApplicationTitle(), "PortavidConverter");
     EXPECT_FALSE(form->ConvertVideoBtn->isEnabled());
     EXPECT_FALSE(form->ConvertAudioBtn->isEnabled());
     EXPECT_TRUE(form->ConvertVideoBtn->Down());
@@ -434,8 +436,8 @@ TEST_F(MainWindowTest, ConvertsByTheVideoRunAndByTheAudioRun) {
     const std::string clip = Clip("clip.avi", {.seconds = 2, .width = 320, .height = 240});
     Start();
     std::vector<QString> titles;
-    QObject::connect(qApp, &QGuiApplication::applicationDisplayNameChanged, form.get(),
-                     [&] { titles.push_back(QGuiApplication::applicationDisplayName()); });
+    QObject::connect(form.get(), &QWidget::windowTitleChanged, form.get(),
+                     [&](const QString& title) { titles.push_back(title); });
     const struct {
         TImageButton* open;
         std::string output;
@@ -467,9 +469,11 @@ TEST_F(MainWindowTest, ConvertsByTheVideoRunAndByTheAudioRun) {
         EXPECT_EQ(form->ProgressBar->value(), 0);
         EXPECT_FALSE(form->FilterGraphPlay->Active());
         EXPECT_TRUE(ShowsPlayFace());
-        EXPECT_EQ(QGuiApplication::applicationDisplayName(), "Quillory");
+        EXPECT_EQ(form->ApplicationTitle(), "Quillory");
+        EXPECT_EQ(form->windowTitle(), "Portavid Converter \u2014 Quillory");
         for (const QString& title : titles) {
-            EXPECT_TRUE(std::regex_match(title.toStdString(), std::regex("Quillory( \\d+ %)?")))
+            EXPECT_TRUE(std::regex_match(
+                title.toStdString(), std::regex("Portavid Converter \u2014 Quillory( \\d+ %)?")))
                 << title.toStdString();
         }
     }
