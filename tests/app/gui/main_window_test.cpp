@@ -7,6 +7,7 @@
 #include "controls/image_button.h"
 #include "controls/modal.h"
 #include "output_checks.h"
+#include "platform/encoders/video_compressor.h"
 #include "platform/player/player.h"
 #include "playback/graph/application_exception.h"
 #include "playback/graph/filter_graph.h"
@@ -145,6 +146,7 @@ protected:
         MainFormHooks hooks;
         hooks.terminate = [this] { ++terminations; };
         hooks.showPreferences = [this] { return preferences ? preferences() : false; };
+        hooks.showCodecNotFound = [this] { ++codecDialogs; };
         form = std::make_unique<TMainForm>(hooks);
         form->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
@@ -181,6 +183,7 @@ protected:
     DialogAnswers answers;
     std::function<bool()> preferences;
     int terminations = 0;
+    int codecDialogs = 0;
     std::unique_ptr<TMainForm> form;
     static inline TempDir* s_config = nullptr;
 };
@@ -478,6 +481,26 @@ TEST_F(MainWindowTest, ConvertsByTheVideoRunAndByTheAudioRun) {
         }
     }
     EXPECT_TRUE(answers.boxes.empty());
+}
+
+TEST_F(MainWindowTest, MissingEncoderShowsItsDialogForEveryPartOfASplit) {
+    const std::string clip = Clip("clip.avi");
+    WriteFileBytes(IniFile(), "[Main]\nAdvancedInterface=1\n");
+    ScopedCompressorList noEncoders({});
+    Start();
+    OpenWith(form->OpenVideoFileBtn, clip);
+    Click(form->SplitTo2Btn);
+    answers.files.push_back(dir.file("x.avi"));
+    Click(form->StartConversionBtn);
+    EXPECT_EQ(codecDialogs, 2);
+    EXPECT_EQ(form->State.ConversionState, 4);
+    EXPECT_EQ(Panel(0), "Can't found xvid codec");
+    EXPECT_FALSE(fs::exists(dir.file("x.avi")));
+    EXPECT_FALSE(fs::exists(dir.file("x_2.avi")));
+    // Back to the split's first part, the window unlocked.
+    EXPECT_EQ(form->State.SelectionStart, 0);
+    EXPECT_EQ(form->State.SelectionEnd, 1);
+    EXPECT_TRUE(form->StartConversionBtn->isEnabled());
 }
 
 TEST_F(MainWindowTest, CancelLeavesNoOutputAndCloseDuringARunIsRefused) {
