@@ -11,6 +11,7 @@
 #include "settings/store/settings.h"
 #include "conversion/planner/source_probe.h"
 #include "conversion/planner/temp_avi.h"
+#include "playback/errors/error_text.h"
 
 #include <cerrno>
 #include <cstring>
@@ -141,14 +142,6 @@ std::string CheckOutputs(const MainState& state, const CliOptions& o) {
     return {};
 }
 
-// Error texts end in a full stop, as in the window's error display.
-std::string Sentence(std::string text) {
-    if (!text.empty() && text.back() > '.') {
-        text += '.';
-    }
-    return text;
-}
-
 } // namespace
 
 int RunConverterCommand(const std::vector<std::string>& arguments, std::ostream& out,
@@ -217,7 +210,7 @@ int RunConverterCommand(const std::vector<std::string>& arguments, std::ostream&
     try {
         run.StartConversionBtnClick();
     } catch (const std::exception& e) {
-        err << "portavid-convert: " << Sentence(e.what()) << '\n';
+        err << "portavid-convert: " << ErrorDisplayText(e.what()) << '\n';
         return cli_exit::PartFailed;
     }
     if (host.Refused()) {

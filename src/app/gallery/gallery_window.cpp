@@ -4,6 +4,7 @@
 #include "controls/color_key.h"
 #include "controls/image_button.h"
 #include "program_pictures.h"
+#include "slider_dressing.h"
 #include "controls/spin_edit.h"
 
 #include <QLabel>
@@ -28,23 +29,6 @@ QLabel* MakePicture(QWidget* parent, const QImage& image, QPoint at) {
     label->resize(image.size());
     label->move(at);
     return label;
-}
-
-void DressSlider(TbrixTracker& tracker) {
-    const pictures::SliderPictures parts = pictures::Slider();
-    tracker.SetTrackLCornerBmp(parts.leftCorner);
-    tracker.SetTrackRCornerBmp(parts.rightCorner);
-    tracker.SetTrackBitmap(parts.track);
-    tracker.SetSelectionBitmap(parts.selection);
-    tracker.SetThumbBitmap(parts.thumb);
-    tracker.SetBackColor(QColor(pictures::kWindowColor));
-    tracker.SetSelectionColor(Qt::green);
-    tracker.SetThumbWidth(8);
-    tracker.SetThumbHeight(16);
-    tracker.SetTrackHeight(7);
-    tracker.SetTrackBorder(false);
-    tracker.SetThumbBorder(false);
-    tracker.SetShowCaption(false);
 }
 
 } // namespace
@@ -141,7 +125,7 @@ int GalleryWindow::AddSliders(int top) {
     AddHeading(QStringLiteral("Volume, position bar,\nplain slider"), kLabelLeft, top + 2);
     auto* volume = new TbrixTracker(this);
     volume->resize(120, 23);
-    DressSlider(*volume);
+    pictures::DressSlider(*volume);
     volume->SetTrackColor(Qt::gray);
     volume->SetValue(70);
     volume->SetSelEnd(70);
@@ -151,7 +135,7 @@ int GalleryWindow::AddSliders(int top) {
 
     auto* position = new TbrixTracker(this);
     position->resize(629, 24);
-    DressSlider(*position);
+    pictures::DressSlider(*position);
     position->SetTrackColor(Qt::white);
     position->SetSelStart(20);
     position->SetSelEnd(60);

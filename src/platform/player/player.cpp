@@ -228,6 +228,17 @@ bool Player::PropertyFlag(const char* name) const {
 }
 
 ResultCode Player::Run() {
+    // With no file loaded (a failed load, or a file that ended in an error) there is nothing to
+    // run: the player stays stopped and completes at once, so that whoever waits for the end of
+    // playback hears of it instead of seeing "running" forever.
+    if (m_entryId == 0) {
+        m_state = PlayState::Stopped;
+        m_pending.push_back({kNotifyComplete, result::Ok, 0});
+        if (m_wakeup) {
+            m_wakeup();
+        }
+        return result::Ok;
+    }
     const ResultCode code = SetPause(false);
     if (result::Failed(code)) {
         return code;
@@ -264,6 +275,12 @@ ResultCode Player::Stop() {
 void Player::SetVolume(int hundredthsDb) {
     double volume = MpvVolumeFromHundredthsDb(hundredthsDb);
     mpv_set_property(m_core.get(), "volume", MPV_FORMAT_DOUBLE, &volume);
+}
+
+double Player::OutputVolume() const {
+    double volume = 0;
+    mpv_get_property(m_core.get(), "volume", MPV_FORMAT_DOUBLE, &volume);
+    return volume;
 }
 
 ResultCode Player::GetDuration(std::int64_t& refTime) const {
@@ -349,6 +366,7 @@ bool Player::Translate(const void* rawEvent, Notification& out) {
         }
         if (end->reason == MPV_END_FILE_REASON_ERROR) {
             m_entryId = 0;
+            m_state = PlayState::Stopped; // the file is gone; nothing plays any more
             out = {kNotifyErrorAbort, ResultFromMpvError(end->error), 0};
             return true;
         }

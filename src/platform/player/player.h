@@ -62,6 +62,7 @@ public:
     ResultCode Unload();
 
     // libmpv has no stopped-but-loaded state: Stop holds the picture paused where it is.
+    // Run with no file loaded stays stopped and notifies completion at once.
     ResultCode Run();
     ResultCode Pause();
     ResultCode Stop();
@@ -69,6 +70,8 @@ public:
 
     // -10000 (silence) .. 0 (full level); the answer is not reported.
     void SetVolume(int hundredthsDb);
+    // The level the player applies now, on libmpv's own scale 0..100 (0 is silence).
+    double OutputVolume() const;
 
     ResultCode GetDuration(std::int64_t& refTime) const;
     ResultCode GetCurrentPosition(std::int64_t& refTime) const;

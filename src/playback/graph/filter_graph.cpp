@@ -222,6 +222,10 @@ void TFilterGraph::ApplyVolume() {
     m_player->SetVolume(m_linearVolume ? SetBasicAudioVolume(m_volume) : m_volume - 10000);
 }
 
+double TFilterGraph::OutputVolume() const {
+    return Active() ? m_player->OutputVolume() : 0.0;
+}
+
 void TFilterGraph::SetPosition(int ms) {
     std::shared_ptr<IMediaSeeking> seeking;
     if (result::Failed(QueryInterface(seeking))) {

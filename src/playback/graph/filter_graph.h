@@ -57,6 +57,8 @@ public:
     // 0..10000, kept across graphs and re-applied after each render.
     void SetVolume(int volume);
     int Volume() const { return m_volume; }
+    // What the player applies now, on its own scale 0..100 (0 silence); 0 while inactive.
+    double OutputVolume() const;
     void SetPosition(int ms);
     int GetPosition() const;
     int GetDuration() const;

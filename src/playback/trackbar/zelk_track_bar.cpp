@@ -2,6 +2,7 @@
 
 #include "playback/graph/application_exception.h"
 
+#include <QKeyEvent>
 #include <QTimerEvent>
 
 #include <algorithm>
@@ -155,12 +156,7 @@ void TZelkTrackBar::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift,
     TbrixTracker::MouseUp(button, shift, x, y);
     if (button == Qt::LeftButton) {
         try {
-            std::int64_t stop = 0;
-            if (m_seeking && Max() != 0 && result::Succeeded(m_seeking->GetStopPosition(stop))) {
-                std::int64_t target = std::llround(static_cast<double>(stop) * Position() / Max());
-                m_seeking->SetPositions(&target, AM_SEEKING_AbsolutePositioning, nullptr,
-                                        AM_SEEKING_NoPositioning);
-            }
+            SeekToThumb();
             if (m_graph && m_wasPlaying) {
                 m_graph->Play();
             }
@@ -171,4 +167,28 @@ void TZelkTrackBar::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift,
     // Whatever happened, the drag is over.
     m_mouseHeld = false;
     m_wasPlaying = false;
+}
+
+void TZelkTrackBar::SeekToThumb() {
+    std::int64_t stop = 0;
+    if (m_seeking && Max() != 0 && result::Succeeded(m_seeking->GetStopPosition(stop))) {
+        std::int64_t target = std::llround(static_cast<double>(stop) * Position() / Max());
+        m_seeking->SetPositions(&target, AM_SEEKING_AbsolutePositioning, nullptr,
+                                AM_SEEKING_NoPositioning);
+    }
+}
+
+void TZelkTrackBar::keyPressEvent(QKeyEvent* event) {
+    const double before = Position();
+    TbrixTracker::keyPressEvent(event);
+    if (Position() == before) {
+        return;
+    }
+    // A key press is a whole movement, pressed and released at once: the player follows it as
+    // it follows a released thumb. A playing graph goes on playing from there.
+    try {
+        SeekToThumb();
+    } catch (...) {
+        HandleApplicationException();
+    }
 }

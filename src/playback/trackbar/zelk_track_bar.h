@@ -3,7 +3,8 @@
 // TZelkTrackBar: the position bar under the preview. A TbrixTracker that follows a TFilterGraph:
 // while the graph plays, a timer moves the thumb once per TimerInterval (the range is then
 // 0..length / TimerInterval) and reports position and length in milliseconds through OnTimer;
-// pressing the left button pauses a playing graph, releasing it seeks to the thumb and resumes.
+// pressing the left button pauses a playing graph, releasing it seeks to the thumb and resumes;
+// a key that moves the thumb seeks to it at once.
 //
 // Threads: UI thread only; the timer is a Qt timer of the bar.
 
@@ -54,6 +55,8 @@ protected:
     void MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) override;
     void MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) override;
     void timerEvent(QTimerEvent* event) override;
+    // The keys that move the thumb (arrows, Page Up/Down, Home/End) seek like a released thumb.
+    void keyPressEvent(QKeyEvent* event) override;
 
     // Starts a timer; 0 when the system refuses one.
     virtual int StartTimer(int ms) { return startTimer(ms); }
@@ -61,6 +64,7 @@ protected:
 private:
     void UpdateTimer();
     void Tick();
+    void SeekToThumb(); // the graph's position := stop position * Position / Max
 
     QPointer<TFilterGraph> m_graph;
     std::shared_ptr<IMediaSeeking> m_seeking; // held while the graph is active

@@ -283,6 +283,27 @@ TEST_F(FilterGraphTest, FileThatIsNotMediaRaises) {
     }
 }
 
+TEST_F(FilterGraphTest, PlayWithNothingLoadedStaysStoppedAndCompletesAtOnce) {
+    TFilterGraph graph;
+    int completions = 0;
+    graph.OnGraphComplete = [&](QObject*, ResultCode, player::Filter*) { ++completions; };
+    graph.SetActive(true);
+    EXPECT_THROW(graph.RenderFile(s_dir->file("missing.avi")), EDirectShowException);
+    const auto runOnce = [&] {
+        EXPECT_TRUE(graph.Play());
+        EXPECT_EQ(graph.GetState(), gsStopped);
+    };
+    runOnce();
+    EXPECT_TRUE(pvtest::WaitUntil([&] { return completions == 1; }));
+    // After an unloaded file as well, and again on every try.
+    ASSERT_EQ(graph.RenderFile(Clip()), result::Ok);
+    graph.ClearGraph();
+    runOnce();
+    EXPECT_TRUE(pvtest::WaitUntil([&] { return completions == 2; }));
+    pvtest::SpinEventLoop(100);
+    EXPECT_EQ(completions, 2);
+}
+
 TEST_F(FilterGraphTest, PlaylistIsRefused) {
     const std::string list = s_dir->file("list.m3u");
     pvtest::WriteFileBytes(list, "#EXTM3U\n" + Clip() + "\n");

@@ -134,6 +134,45 @@ TEST_F(ZelkTrackBarTest, PressPausesAndReleaseSeeksAndResumes) {
     EXPECT_LT(graph.GetPosition(), 2000); // no jump towards x = 140, near the end
 }
 
+TEST_F(ZelkTrackBarTest, KeysThatMoveTheThumbSeekLikeARelease) {
+    Open(Clip());
+    bar.SetMaximum(30);
+    std::shared_ptr<IMediaSeeking> seeking;
+    ASSERT_EQ(graph.QueryInterface(seeking), result::Ok);
+    std::int64_t stop = 0;
+    ASSERT_EQ(seeking->GetStopPosition(stop), result::Ok);
+    const auto expectAt = [&](double thumb) {
+        EXPECT_EQ(bar.Position(), thumb);
+        std::int64_t current = 0;
+        ASSERT_EQ(seeking->GetCurrentPosition(current), result::Ok);
+        EXPECT_EQ(current, std::llround(static_cast<double>(stop) * thumb / 30));
+    };
+    const struct {
+        Qt::Key key;
+        double thumb;
+    } steps[] = {{Qt::Key_End, 30},
+                 {Qt::Key_PageDown, 27},
+                 {Qt::Key_Left, 26},
+                 {Qt::Key_Home, 0},
+                 {Qt::Key_Right, 1}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.key);
+        QTest::keyClick(&bar, step.key);
+        expectAt(step.thumb);
+    }
+    EXPECT_EQ(changes, 5);
+    EXPECT_EQ(graph.GetState(), gsStopped);
+
+    // A key that does not move the thumb does not seek.
+    QTest::keyClick(&bar, Qt::Key_Left);
+    expectAt(0);
+    graph.SetPosition(2000);
+    QTest::keyClick(&bar, Qt::Key_Left); // already at 0
+    QTest::keyClick(&bar, Qt::Key_A);
+    EXPECT_EQ(changes, 6);
+    EXPECT_NEAR(graph.GetPosition(), 2000, 100);
+}
+
 TEST_F(ZelkTrackBarTest, ReleaseSeeksInProportionToTheStopPosition) {
     // A 95-second source, tiny and silent.
     const std::string longClip = s_dir->file("long.avi");

@@ -1,0 +1,39 @@
+#include "app/gui/application.h"
+
+#include "controls/modal.h"
+#include "playback/errors/error_text.h"
+#include "playback/graph/application_exception.h"
+#include "settings/codecs/error_box.h"
+
+#include <QMessageBox>
+
+PortavidApplication::PortavidApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    setApplicationName(QString::fromLatin1(kApplicationTitle));
+    SetApplicationExceptionHandler(&PortavidApplication::ShowApplicationError);
+    SetErrorBoxHandler([](const std::string& text) {
+        QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Error"), QString::fromStdString(text),
+                        QMessageBox::Ok);
+        ExecModal(box);
+    });
+}
+
+PortavidApplication::~PortavidApplication() {
+    SetApplicationExceptionHandler({});
+    SetErrorBoxHandler({});
+}
+
+bool PortavidApplication::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        // The handler that raised it ends here; the event counts as handled.
+        HandleApplicationException();
+        return true;
+    }
+}
+
+void PortavidApplication::ShowApplicationError(const std::exception& error) {
+    QMessageBox box(QMessageBox::Critical, QString::fromLatin1(kApplicationTitle),
+                    QString::fromStdString(ErrorDisplayText(error.what())), QMessageBox::Ok);
+    ExecModal(box);
+}

@@ -1,0 +1,213 @@
+// The main window's own commands: interface level, conversion modes, preferences, help and
+// About, the file-size box, locking during a run, the title, closing and dropped files.
+
+#include "app/gui/main_form.h"
+
+#include "controls/image_button.h"
+#include "conversion/planner/conversion_kinds.h"
+#include "conversion/planner/file_size_box.h"
+#include "settings/store/settings.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDropEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QTimer>
+#include <QUrl>
+
+void TMainForm::MenuAdvancedInterfaceClick(bool bySender) {
+    AdvancedInterface = !AdvancedInterface;
+    SetAdvancedButtonsVisible(AdvancedInterface);
+    if (bySender) {
+        SaveSettings();
+    }
+}
+
+void TMainForm::SetAdvancedButtonsVisible(bool visible) {
+    for (TImageButton* button : {SelectAllBtn, SplitTo2Btn, SplitTo3Btn, SplitTo4Btn}) {
+        button->setVisible(visible);
+    }
+}
+
+void TMainForm::MenuPreferencesClick() {
+    const int remembered = ScreenSize;
+    if (!m_hooks.showPreferences || !m_hooks.showPreferences()) {
+        return;
+    }
+    SaveSettings();
+    if (ScreenSize != remembered) {
+        SetPhoneSkin(ScreenSize);
+    }
+}
+
+void TMainForm::MenuConvertToVideoClick() {
+    if (ConvertVideoBtn->isEnabled()) {
+        ConvertVideoBtn->SetDown(true);
+    }
+    MenuConvertToAudio->setChecked(false);
+}
+
+void TMainForm::MenuConvertToAudioClick() {
+    if (ConvertAudioBtn->isEnabled()) {
+        ConvertAudioBtn->SetDown(true);
+    }
+    MenuConvertToVideo->setChecked(false);
+}
+
+void TMainForm::ConvertVideoBtnClick() {
+    MenuConvertToVideo->setChecked(true);
+    MenuConvertToAudio->setChecked(false);
+}
+
+void TMainForm::ConvertAudioBtnClick() {
+    MenuConvertToVideo->setChecked(false);
+    MenuConvertToAudio->setChecked(true);
+}
+
+void TMainForm::ApplyConversionKinds() {
+    ConversionKinds kinds;
+    EnableConversionKinds(State.SourceKind, kinds);
+    ConvertVideoBtn->SetEnabled(kinds.ConvertVideoBtn);
+    ConvertAudioBtn->SetEnabled(kinds.ConvertAudioBtn);
+    MenuConvertToVideo->setEnabled(kinds.MenuConvertToVideo);
+    MenuConvertToAudio->setEnabled(kinds.MenuConvertToAudio);
+}
+
+void TMainForm::Help2Click() {
+    QDesktopServices::openUrl(
+        QUrl::fromLocalFile(QString::fromStdString(AppDir + "Help_Converter.htm")));
+}
+
+void TMainForm::ABout1Click() {
+    if (m_hooks.showAbout) {
+        m_hooks.showAbout();
+    }
+}
+
+void TMainForm::FileSizeComboExit() {
+    ::FileSizeComboExit(FileSizeCombo->currentText().toStdString());
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+    if ((watched == FileSizeCombo || watched == FileSizeCombo->lineEdit()) &&
+        event->type() == QEvent::KeyPress) {
+        // Typed characters other than digits and backspace are dropped; keys without a
+        // character (arrows, Tab, Enter) pass.
+        const QString text = static_cast<QKeyEvent*>(event)->text();
+        if (text.size() == 1 && text.at(0).unicode() >= 0x20) {
+            const char16_t typed = text.at(0).unicode();
+            char key = typed < 0x80 ? static_cast<char>(typed) : '\x7f';
+            return !FileSizeComboKeyPress(key);
+        }
+    }
+    if (watched == FileSizeCombo && event->type() == QEvent::FocusOut) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        // Leaving the box, not the window switching away or the list opening.
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+            FileSizeComboExit();
+        }
+    }
+    if ((watched == SoundMuteImage || watched == SoundImage || watched == MuteImage) &&
+        event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        SoundMuteImageClick();
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TMainForm::LockControls() {
+    SetStatusText(m_selection, "");
+    TimeLabel->clear();
+    ProgressBar->setValue(0);
+    for (QWidget* widget : m_lockedWidgets) {
+        widget->setEnabled(false);
+    }
+    for (QAction* action : m_lockedActions) {
+        action->setEnabled(false);
+    }
+    CancelConversionBtn->SetEnabled(true);
+}
+
+void TMainForm::UnlockControls() {
+    TimeLabel->clear();
+    ProgressBar->setValue(0);
+    for (QWidget* widget : m_lockedWidgets) {
+        if (widget != ConvertVideoBtn && widget != ConvertAudioBtn &&
+            widget != StartConversionBtn) {
+            widget->setEnabled(true);
+        }
+    }
+    for (QAction* action : m_lockedActions) {
+        action->setEnabled(true);
+    }
+    ApplyConversionKinds();
+    StartConversionBtn->SetEnabled(true);
+    CancelConversionBtn->SetEnabled(false);
+    SetApplicationTitle("Quillory");
+    // A run that ends while the user works elsewhere: the task-bar entry asks for attention.
+    if (!isActiveWindow()) {
+        QApplication::alert(this);
+    }
+}
+
+void TMainForm::SetApplicationTitle(const std::string& title) {
+    // The task bar shows the window's title, so the title carries the application's title after
+    // the caption. (Qt's application display name would do the same but lands on every dialog
+    // and message box as well.)
+    m_applicationTitle = title;
+    setWindowTitle(kCaption + QStringLiteral(" \u2014 ") + QString::fromStdString(title));
+}
+
+bool TMainForm::FormCloseQuery() {
+    EncTimer->stop();
+    if (!m_run.CloseQuery()) {
+        return false;
+    }
+    StopPreviewGraph();
+    return true;
+}
+
+void TMainForm::FormClose() {
+    // The last remembered choice, the file size, is kept when it can be; a box that does not hold
+    // a number, or a settings file that cannot be written, is not worth a message at the end.
+    try {
+        FileSizeComboExit();
+    } catch (...) {
+    }
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+    if (!FormCloseQuery()) {
+        event->ignore();
+        return;
+    }
+    FormClose();
+    event->accept();
+}
+
+void TMainForm::dragEnterEvent(QDragEnterEvent* event) {
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (!urls.isEmpty() && urls.first().isLocalFile()) {
+        event->acceptProposedAction();
+    }
+}
+
+void TMainForm::dropEvent(QDropEvent* event) {
+    QStringList files;
+    for (const QUrl& url : event->mimeData()->urls()) {
+        if (url.isLocalFile()) {
+            files.append(url.toLocalFile());
+        }
+    }
+    event->acceptProposedAction();
+    DropFiles(files);
+}
