@@ -1,7 +1,7 @@
 // portavid: the converter's window.
 
 #include "app/gui/application.h"
-#include "app/gui/main_form.h"
+#include "app/gui/program_windows.h"
 
 #include <QTimer>
 
@@ -9,18 +9,18 @@
 
 int main(int argc, char* argv[]) {
     PortavidApplication app(argc, argv);
-    std::unique_ptr<TMainForm> form;
+    std::unique_ptr<ProgramWindows> windows;
     try {
-        // The preferences, About and codec-not-found dialogs are joined through the hooks.
-        form = std::make_unique<TMainForm>(MainFormHooks{});
+        windows = std::make_unique<ProgramWindows>();
     } catch (const std::exception& error) {
         PortavidApplication::ShowApplicationError(error);
         return 0;
     }
+    TMainForm* form = &windows->MainForm();
     form->show();
     if (const QStringList arguments = app.arguments(); arguments.size() > 1) {
         const std::string file = arguments.at(1).toStdString();
-        QTimer::singleShot(0, form.get(), [&form, file] { form->OpenFromCommandLine(file); });
+        QTimer::singleShot(0, form, [form, file] { form->OpenFromCommandLine(file); });
     }
     return app.exec();
 }

@@ -6,13 +6,13 @@
 #include "controls/image_button.h"
 #include "conversion/planner/conversion_kinds.h"
 #include "conversion/planner/file_size_box.h"
+#include "settings/help/help_page.h"
 #include "settings/store/settings.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QDropEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -82,8 +82,7 @@ void TMainForm::ApplyConversionKinds() {
 }
 
 void TMainForm::Help2Click() {
-    QDesktopServices::openUrl(
-        QUrl::fromLocalFile(QString::fromStdString(AppDir + "Help_Converter.htm")));
+    OpenHelpPage();
 }
 
 void TMainForm::ABout1Click() {
@@ -126,6 +125,7 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
 
 void TMainForm::LockControls() {
     SetStatusText(m_selection, "");
+    StatusPanels[0]->setToolTip({});
     TimeLabel->clear();
     ProgressBar->setValue(0);
     for (QWidget* widget : m_lockedWidgets) {

@@ -17,6 +17,14 @@ void WindowRunHost::SetStatusText(const std::string& text) {
     ::SetStatusText(m_form.Selection(), text);
 }
 
+// The status panel keeps its short "Error"; why a part failed, naming the file, is its hint.
+void WindowRunHost::ShowFailureReason(const std::string& reason) {
+    QLabel* panel = m_form.StatusPanels[0];
+    const QString earlier = panel->toolTip();
+    const QString text = QString::fromStdString(reason);
+    panel->setToolTip(earlier.isEmpty() ? text : earlier + "\n" + text);
+}
+
 void WindowRunHost::SetEncTimerEnabled(bool enabled) {
     if (enabled) {
         m_form.EncTimer->start();

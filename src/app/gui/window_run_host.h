@@ -17,6 +17,7 @@ public:
     void ProcessEvents() override;
     void ShowCodecNotFound() override;
     bool KeepAspectRatio() const override;
+    void ShowFailureReason(const std::string& reason) override;
 
     bool ConversionKindsEnabled() const override;
     bool VideoModeChosen() const override;

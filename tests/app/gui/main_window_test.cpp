@@ -19,6 +19,7 @@
 #include "settings/store/settings.h"
 #include "test_support.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -484,7 +485,8 @@ TEST_F(MainWindowTest, ConvertsByTheVideoRunAndByTheAudioRun) {
 }
 
 TEST_F(MainWindowTest, MissingEncoderShowsItsDialogForEveryPartOfASplit) {
-    const std::string clip = Clip("clip.avi");
+    // Parts of a split must be longer than a second, so the clip is longer than the default.
+    const std::string clip = Clip("clip.avi", {.seconds = 4, .width = 160, .height = 120});
     WriteFileBytes(IniFile(), "[Main]\nAdvancedInterface=1\n");
     ScopedCompressorList noEncoders({});
     Start();
@@ -499,8 +501,26 @@ TEST_F(MainWindowTest, MissingEncoderShowsItsDialogForEveryPartOfASplit) {
     EXPECT_FALSE(fs::exists(dir.file("x_2.avi")));
     // Back to the split's first part, the window unlocked.
     EXPECT_EQ(form->State.SelectionStart, 0);
-    EXPECT_EQ(form->State.SelectionEnd, 1);
+    EXPECT_EQ(form->State.SelectionEnd, 2);
     EXPECT_TRUE(form->StartConversionBtn->isEnabled());
+}
+
+TEST_F(MainWindowTest, AFailedPartKeepsItsShortStatusAndNamesItsReasonInTheHint) {
+    const std::string clip = Clip("clip.avi");
+    Start();
+    OpenWith(form->OpenVideoFileBtn, clip);
+    // A folder that is not there: the part fails before rendering.
+    answers.files.push_back(dir.file("no-such-folder/out.avi"));
+    Click(form->StartConversionBtn);
+    EXPECT_EQ(form->State.ConversionState, 4);
+    EXPECT_EQ(Panel(0), "Error");
+    EXPECT_THAT(form->StatusPanels[0]->toolTip().toStdString(), ::testing::HasSubstr("no-such-folder"));
+
+    // The next run starts with an empty hint.
+    answers.files.push_back(dir.file("fine.avi"));
+    Click(form->StartConversionBtn);
+    EXPECT_EQ(Panel(0), "Complete");
+    EXPECT_TRUE(form->StatusPanels[0]->toolTip().isEmpty());
 }
 
 TEST_F(MainWindowTest, CancelLeavesNoOutputAndCloseDuringARunIsRefused) {
