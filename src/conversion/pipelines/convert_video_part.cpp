@@ -2,7 +2,9 @@
 
 #include "media/avi_writer.h"
 #include "settings/codecs/codec_config.h"
+#include "playback/devenum/find_encoder.h"
 #include "playback/errors/ds_error.h"
+#include "conversion/pipelines/part_bit_rate.h"
 #include "conversion/pipelines/part_steps.h"
 #include "settings/store/settings.h"
 
@@ -79,7 +81,8 @@ void ConvertVideoPartSteps(MainState& state, PartHost& host, const std::string& 
 
         // The size budget covers the whole output: its part of a second and the later sound
         // too, so the seconds are rounded up rather than down.
-        ApplyEncoderSettings(static_cast<std::int32_t>(std::ceil(times.outputEnd)), false);
+        const auto seconds = static_cast<std::int32_t>(std::ceil(times.outputEnd));
+        ApplyEncoderSettings(Codec, PartVideoBitRate(seconds));
         TBaseFilter encoder;
         message = FindEncoder(Codec == 1, encoder);
         if (!message.empty()) {
