@@ -110,11 +110,6 @@ double LeadingSilence(const std::string& path) {
     return std::atof(r.output.c_str() + end + 13);
 }
 
-bool HaveSharedMedia() {
-    std::error_code ec;
-    return std::filesystem::exists(SharedMedia("movie-hello.avi"), ec);
-}
-
 bool MakeClip(const std::string& path, const ClipSpec& clip) {
     std::ostringstream args;
     args << "-f lavfi -i testsrc=size=" << clip.width << "x" << clip.height << ":rate=" << clip.fps

@@ -31,9 +31,6 @@ void ExpectReadableByEveryone(const std::string& path);
 // Seconds of silence at the start of the file's sound (0 when it starts with sound).
 double LeadingSilence(const std::string& path);
 
-// Whether the real samples beside the project are there (they are read in place, never copied).
-bool HaveSharedMedia();
-
 // A generated test clip: testsrc pictures and/or a sine tone, written by the ffmpeg command.
 struct ClipSpec {
     double seconds = 2;

@@ -116,9 +116,6 @@ TEST_F(PortavidConvertTest, SplitIntoThreeWritesThreeNamedPartsAndRefusesToOverw
 }
 
 TEST_F(PortavidConvertTest, RealSamples) {
-    if (!HaveSharedMedia()) {
-        GTEST_SKIP() << "the real samples are not beside the project";
-    }
     const struct {
         const char* name;
         std::string options;
@@ -135,6 +132,7 @@ TEST_F(PortavidConvertTest, RealSamples) {
     int i = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        PV_SKIP_WITHOUT_SHARED_MEDIA(c.name);
         const std::string out = dir.file("out" + std::to_string(i++) + (c.audio ? ".mp3" : ".avi"));
         const CommandResult r =
             Convert(c.options + " " + Quote(SharedMedia(c.name).string()) + " " + Quote(out));
