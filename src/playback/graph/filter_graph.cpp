@@ -1,9 +1,9 @@
 #include "playback/graph/filter_graph.h"
 
-#include "playback/graph/application_exception.h"
-#include "playback/errors/ds_error.h"
-#include "playback/graph/graph_volume.h"
 #include "platform/player/player.h"
+#include "playback/errors/ds_error.h"
+#include "playback/graph/application_exception.h"
+#include "playback/graph/graph_volume.h"
 
 #include <algorithm>
 
@@ -238,6 +238,10 @@ int TFilterGraph::GetPosition() const {
         return 0;
     }
     return RefTimeToMiliSec(position);
+}
+
+bool TFilterGraph::SeekPending() const {
+    return Active() && m_player->SeekPending();
 }
 
 int TFilterGraph::GetDuration() const {
