@@ -156,6 +156,35 @@ TEST_F(PortavidConvertTest, RealSamples) {
     EXPECT_TRUE(LeftInTemp().empty());
 }
 
+TEST_F(PortavidConvertTest, LibavsOwnMessagesOnlyWithVerbose) {
+    // An MP4 with every 97th byte of its media damaged: libav complains at length.
+    const std::string good = dir.file("good.mp4");
+    ASSERT_TRUE(Ffmpeg("-f lavfi -i testsrc=size=160x120:rate=25:duration=3 -f lavfi -i "
+                       "sine=duration=3 -c:v libx264 -c:a aac -movflags +faststart " +
+                       Quote(good)));
+    std::string bytes = ReadFileBytes(good);
+    for (std::size_t i = 3000; i < bytes.size(); i += 97) {
+        bytes[i] = static_cast<char>(bytes[i] ^ 0x55);
+    }
+    const std::string damaged = dir.file("damaged.mp4");
+    WriteFileBytes(damaged, bytes);
+    // libav's lines name the part of libav that speaks: "[mov,mp4,m4a,3gp,3g2,mj2 @ 0x...]".
+    const auto libavLines = [](const std::string& output) {
+        std::size_t count = 0;
+        for (std::size_t at = output.find(" @ 0x"); at != std::string::npos;
+             at = output.find(" @ 0x", at + 1)) {
+            ++count;
+        }
+        return count;
+    };
+    const CommandResult quiet = Convert(Quote(damaged) + " " + Quote(dir.file("q.avi")));
+    EXPECT_EQ(libavLines(quiet.output), 0u) << quiet.output;
+    const CommandResult verbose =
+        Convert("--verbose " + Quote(damaged) + " " + Quote(dir.file("v.avi")));
+    EXPECT_GT(libavLines(verbose.output), 0u) << verbose.output;
+    EXPECT_EQ(verbose.exitCode, quiet.exitCode) << "the same run, only more said";
+}
+
 TEST_F(PortavidConvertTest, StopSignalsCancelTheRunningPart) {
     const std::string source = dir.file("long.avi");
     ASSERT_TRUE(MakeClip(source, {.seconds = 60, .width = 640, .height = 480}));

@@ -44,6 +44,7 @@ Options:
   --codec C        video encoder: xvid or divx
   --stretch        stretch the picture to the screen instead of keeping its proportions
   --overwrite      replace existing output files (otherwise the run refuses to start)
+  --verbose        show libav's own messages about the source (hidden otherwise)
   --help           show this text
 
 Progress goes to standard error. Ctrl-C or SIGTERM cancels: the running part's output and the
@@ -66,7 +67,8 @@ CliParseResult ParseCliArguments(const std::vector<std::string>& arguments) {
     const std::map<std::string, Flag> flags = {
         {"--audio", &CliOptions::audio},     {"--stereo", &CliOptions::stereo},
         {"--stretch", &CliOptions::stretch}, {"--overwrite", &CliOptions::overwrite},
-        {"--help", &CliOptions::help},       {"-h", &CliOptions::help}};
+        {"--help", &CliOptions::help},       {"-h", &CliOptions::help},
+        {"--verbose", &CliOptions::verbose}};
     // Options with a value: each checks its value and stores it, or says what is wrong.
     using Setter = std::function<bool(const std::string&)>;
     auto integer = [](auto& field, long low, long high) {

@@ -11,6 +11,7 @@
 #include "settings/store/settings.h"
 #include "conversion/planner/source_probe.h"
 #include "conversion/planner/temp_avi.h"
+#include "platform/av/log_level.h"
 
 #include <filesystem>
 #include <ostream>
@@ -119,6 +120,7 @@ int RunConverterCommand(const std::vector<std::string>& arguments, std::ostream&
         return cli_exit::BadUsage;
     }
 
+    av::ShowLibavLog(o.verbose);
     LoadSettings();
     ApplySettingOverrides(o);
 
