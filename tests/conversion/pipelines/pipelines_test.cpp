@@ -200,6 +200,33 @@ TEST_F(PipelinesTest, VideoWithoutSound) {
     ExpectReadableByEveryone(out);
 }
 
+TEST_F(PipelinesTest, MatroskaStreamsOfDifferentLengthsAreNoDamage) {
+    // Matroska states no length per stream: a stream that ends before the file does is over,
+    // not cut short. Its sound is silent (or its picture held) for the rest.
+    const struct {
+        const char* name;
+        double pictureSeconds, soundSeconds;
+    } cases[] = {{"short-sound.mkv", 6, 2}, {"short-picture.mkv", 2, 6}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string source = dir.file(c.name);
+        ASSERT_TRUE(Ffmpeg("-f lavfi -i testsrc=size=160x120:rate=15:duration=" +
+                           std::to_string(c.pictureSeconds) +
+                           " -f lavfi -i sine=frequency=440:sample_rate=32000:duration=" +
+                           std::to_string(c.soundSeconds) + " -c:v mpeg4 -c:a flac " +
+                           Quote(source)));
+        Open(source);
+        const std::string out = dir.file(std::string(c.name) + ".avi");
+        Video(out);
+        EXPECT_EQ(state.ConversionState, 3);
+        EXPECT_EQ(host.statusTexts.back(), "Complete");
+        const auto streams = ProbeStreams(out);
+        ASSERT_EQ(streams.size(), 2u);
+        EXPECT_NEAR(ProbeDuration(out), 6 - 0.1, 0.25) << "the longer stream's end";
+        ExpectReadableByEveryone(out);
+    }
+}
+
 TEST_F(PipelinesTest, SoundToMp3FromSoundOnlyAndFromAVideo) {
     // A mono 8-bit sound file: mono MP3 whatever Stereo says.
     Stereo = true;
