@@ -25,6 +25,10 @@ std::vector<StreamInfo> ProbeStreams(const std::string& path);
 // Length of the container in seconds as ffprobe reports it.
 double ProbeDuration(const std::string& path);
 
+// The bit rate the picture really has, in kbit/s: the sizes of its packets over the container's
+// length (0 when there is no picture).
+double VideoKbitPerSecond(const std::string& path);
+
 // Adds a test failure for every reader that cannot decode the file to its end without errors.
 void ExpectReadableByEveryone(const std::string& path);
 

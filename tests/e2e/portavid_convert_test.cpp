@@ -185,6 +185,42 @@ TEST_F(PortavidConvertTest, LibavsOwnMessagesOnlyWithVerbose) {
     EXPECT_EQ(verbose.exitCode, quiet.exitCode) << "the same run, only more said";
 }
 
+TEST_F(PortavidConvertTest, TwoConvertersAtOnceKeepTheirOwnBitRates) {
+    // Changing noise takes every bit it is allowed, so each output shows the rate it got.
+    const std::string source = dir.file("noise.avi");
+    ASSERT_TRUE(Ffmpeg("-f lavfi -i testsrc=size=208x176:rate=25:duration=4,noise=alls=60:allf=t+u "
+                       "-f lavfi -i sine=duration=4 -c:v mpeg4 -q:v 2 -c:a pcm_s16le " +
+                       Quote(source)));
+    const std::string low = dir.file("low.avi");
+    const std::string high = dir.file("high.avi");
+    // Both share the user's encoder profile; started together, their profile writes and
+    // render starts interleave.
+    const CommandResult r =
+        RunCommand("(" + Environment() + Program() + " --bitrate 100 " + Quote(source) + " " +
+                   Quote(low) + " </dev/null & " + Environment() + Program() + " --bitrate 2000 " +
+                   Quote(source) + " " + Quote(high) + " </dev/null & wait)");
+    ASSERT_TRUE(fs::exists(low) && fs::exists(high)) << r.output;
+    EXPECT_LT(VideoKbitPerSecond(low), 200);
+    EXPECT_GT(VideoKbitPerSecond(high), 300);
+}
+
+TEST_F(PortavidConvertTest, AnEncoderProfileThatCannotBeWrittenFailsThePart) {
+    const std::string source = dir.file("clip.avi");
+    ASSERT_TRUE(MakeClip(source, {.seconds = 2}));
+    WriteFileBytes(dir.file("plain"), "x"); // the store's folder would lie below a plain file
+    const std::string out = dir.file("out.avi");
+    const CommandResult r =
+        RunCommand("env XDG_CONFIG_HOME=" + Quote(dir.file("plain")) + " TMPDIR=" + Quote(tmp()) +
+                   " " + Program() + " " + Quote(source) + " " + Quote(out) + " </dev/null");
+    EXPECT_EQ(r.exitCode, 1) << r.output;
+    EXPECT_NE(r.output.find("Can't set video codec properties (no permissions?)"),
+              std::string::npos)
+        << r.output;
+    EXPECT_NE(r.output.find("part 1 of 1: Error"), std::string::npos) << r.output;
+    EXPECT_FALSE(fs::exists(out));
+    EXPECT_TRUE(LeftInTemp().empty());
+}
+
 TEST_F(PortavidConvertTest, StopSignalsCancelTheRunningPart) {
     const std::string source = dir.file("long.avi");
     ASSERT_TRUE(MakeClip(source, {.seconds = 60, .width = 640, .height = 480}));

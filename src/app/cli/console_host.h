@@ -34,6 +34,7 @@ public:
     void ProcessEvents() override;
     void ShowCodecNotFound() override;
     bool KeepAspectRatio() const override { return m_keepAspectRatio; }
+    bool ContinueWithoutEncoderProfile() const override { return false; }
 
     bool ConversionKindsEnabled() const override;
     bool VideoModeChosen() const override { return !m_audioMode; }

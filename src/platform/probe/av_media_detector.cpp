@@ -2,8 +2,8 @@
 // and answers per stream from the stream's parameters.
 
 #include "platform/av/av_handles.h"
-#include "platform/av/log_level.h"
 #include "platform/probe/media_detector.h"
+#include "platform/av/log_level.h"
 
 extern "C" {
 #include <libavutil/dict.h>

@@ -8,10 +8,10 @@
 // wake-up only posts one queued call (player::UiThreadPoster), whose handler drains every pending
 // notification here; so notifiers and callbacks never run on libmpv's threads.
 
-#include "platform/player/ui_thread_poster.h"
-#include "platform/result/result_code.h"
 #include "playback/graph/graph_types.h"
 #include "playback/graph/media_seeking.h"
+#include "platform/result/result_code.h"
+#include "platform/player/ui_thread_poster.h"
 
 #include <QObject>
 

@@ -1,9 +1,9 @@
 #include "settings/codecs/codec_config.h"
 
-#include "platform/registry/registry_store.h"
-#include "settings/codecs/codec_profiles.h"
 #include "settings/codecs/error_box.h"
+#include "platform/registry/registry_store.h"
 #include "settings/store/settings.h"
+#include "settings/codecs/codec_profiles.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
-#include "conversion/planner/source_probe.h"
 #include "platform/probe/media_detector.h"
 #include "settings/store/settings.h"
+#include "conversion/planner/source_probe.h"
 
 #include "test_support.h"
 

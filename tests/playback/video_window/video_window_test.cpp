@@ -1,9 +1,9 @@
 #include "playback/video_window/video_window.h"
 
-#include "platform/player/player.h"
 #include "playback/errors/ds_error.h"
 #include "playback/graph/filter_graph.h"
 #include "playback_test_support.h"
+#include "platform/player/player.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // importer makes of them.
 
 #include "platform/registry/reg_import.h"
-#include "platform/registry/registry_store.h"
 #include "settings/codecs/reg_templates.h"
+#include "platform/registry/registry_store.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
