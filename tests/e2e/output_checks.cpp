@@ -130,9 +130,18 @@ double LeadingSilence(const std::string& path) {
     return std::atof(r.output.c_str() + end + 13);
 }
 
-bool HaveSharedMedia() {
-    std::error_code ec;
-    return std::filesystem::exists(SharedMedia("movie-hello.avi"), ec);
+double VideoKbitPerSecond(const std::string& path) {
+    const CommandResult r = RunCommand("ffprobe -v error -select_streams v:0 -show_entries "
+                                       "packet=size -of csv=p=0 " +
+                                       Quote(path));
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    std::istringstream sizes(r.output);
+    double bytes = 0;
+    for (double size = 0; sizes >> size;) {
+        bytes += size;
+    }
+    const double seconds = ProbeDuration(path);
+    return seconds > 0 ? bytes * 8 / 1000 / seconds : 0;
 }
 
 bool MakeClip(const std::string& path, const ClipSpec& clip) {

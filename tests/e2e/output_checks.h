@@ -25,6 +25,10 @@ std::vector<StreamInfo> ProbeStreams(const std::string& path);
 // Length of the container in seconds as ffprobe reports it.
 double ProbeDuration(const std::string& path);
 
+// The bit rate the picture really has, in kbit/s: the sizes of its packets over the container's
+// length (0 when there is no picture).
+double VideoKbitPerSecond(const std::string& path);
+
 // Adds a test failure for every reader that cannot decode the file to its end without errors.
 void ExpectReadableByEveryone(const std::string& path);
 
@@ -36,9 +40,6 @@ void ExpectPlaysWhenStreamed(const std::string& path);
 
 // Seconds of silence at the start of the file's sound (0 when it starts with sound).
 double LeadingSilence(const std::string& path);
-
-// Whether the real samples beside the project are there (they are read in place, never copied).
-bool HaveSharedMedia();
 
 // A generated test clip: testsrc pictures and/or a sine tone, written by the ffmpeg command.
 struct ClipSpec {

@@ -248,9 +248,6 @@ TEST_F(PortavidConvertTest, SplitIntoThreeWritesThreeNamedPartsAndRefusesToOverw
 }
 
 TEST_F(PortavidConvertTest, RealSamples) {
-    if (!HaveSharedMedia()) {
-        GTEST_SKIP() << "the real samples are not beside the project";
-    }
     const struct {
         const char* name;
         std::string options;
@@ -267,6 +264,7 @@ TEST_F(PortavidConvertTest, RealSamples) {
     int i = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        PV_SKIP_WITHOUT_SHARED_MEDIA(c.name);
         const std::string out = dir.file("out" + std::to_string(i++) + (c.audio ? ".mp3" : ".avi"));
         const CommandResult r =
             Convert(c.options + " " + Quote(SharedMedia(c.name).string()) + " " + Quote(out));
@@ -288,6 +286,71 @@ TEST_F(PortavidConvertTest, RealSamples) {
     EXPECT_EQ(ProbeStreams(dir.file("out0.avi"))[1].channels, 2);
     EXPECT_NEAR(ProbeDuration(dir.file("out4.mp3")), 3.0, 0.2) << "[2, 4] plus one second";
     EXPECT_EQ(ProbeStreams(dir.file("out5.mp3"))[0].sampleRate, 22050);
+    EXPECT_TRUE(LeftInTemp().empty());
+}
+
+TEST_F(PortavidConvertTest, LibavsOwnMessagesOnlyWithVerbose) {
+    // An MP4 with every 97th byte of its media damaged: libav complains at length.
+    const std::string good = dir.file("good.mp4");
+    ASSERT_TRUE(Ffmpeg("-f lavfi -i testsrc=size=160x120:rate=25:duration=3 -f lavfi -i "
+                       "sine=duration=3 -c:v libx264 -c:a aac -movflags +faststart " +
+                       Quote(good)));
+    std::string bytes = ReadFileBytes(good);
+    for (std::size_t i = 3000; i < bytes.size(); i += 97) {
+        bytes[i] = static_cast<char>(bytes[i] ^ 0x55);
+    }
+    const std::string damaged = dir.file("damaged.mp4");
+    WriteFileBytes(damaged, bytes);
+    // libav's lines name the part of libav that speaks: "[mov,mp4,m4a,3gp,3g2,mj2 @ 0x...]".
+    const auto libavLines = [](const std::string& output) {
+        std::size_t count = 0;
+        for (std::size_t at = output.find(" @ 0x"); at != std::string::npos;
+             at = output.find(" @ 0x", at + 1)) {
+            ++count;
+        }
+        return count;
+    };
+    const CommandResult quiet = Convert(Quote(damaged) + " " + Quote(dir.file("q.avi")));
+    EXPECT_EQ(libavLines(quiet.output), 0u) << quiet.output;
+    const CommandResult verbose =
+        Convert("--verbose " + Quote(damaged) + " " + Quote(dir.file("v.avi")));
+    EXPECT_GT(libavLines(verbose.output), 0u) << verbose.output;
+    EXPECT_EQ(verbose.exitCode, quiet.exitCode) << "the same run, only more said";
+}
+
+TEST_F(PortavidConvertTest, TwoConvertersAtOnceKeepTheirOwnBitRates) {
+    // Changing noise takes every bit it is allowed, so each output shows the rate it got.
+    const std::string source = dir.file("noise.avi");
+    ASSERT_TRUE(Ffmpeg("-f lavfi -i testsrc=size=208x176:rate=25:duration=4,noise=alls=60:allf=t+u "
+                       "-f lavfi -i sine=duration=4 -c:v mpeg4 -q:v 2 -c:a pcm_s16le " +
+                       Quote(source)));
+    const std::string low = dir.file("low.avi");
+    const std::string high = dir.file("high.avi");
+    // Both share the user's encoder profile; started together, their profile writes and
+    // render starts interleave.
+    const CommandResult r =
+        RunCommand("(" + Environment() + Program() + " --bitrate 100 " + Quote(source) + " " +
+                   Quote(low) + " </dev/null & " + Environment() + Program() + " --bitrate 2000 " +
+                   Quote(source) + " " + Quote(high) + " </dev/null & wait)");
+    ASSERT_TRUE(fs::exists(low) && fs::exists(high)) << r.output;
+    EXPECT_LT(VideoKbitPerSecond(low), 200);
+    EXPECT_GT(VideoKbitPerSecond(high), 300);
+}
+
+TEST_F(PortavidConvertTest, AnEncoderProfileThatCannotBeWrittenFailsThePart) {
+    const std::string source = dir.file("clip.avi");
+    ASSERT_TRUE(MakeClip(source, {.seconds = 2}));
+    WriteFileBytes(dir.file("plain"), "x"); // the store's folder would lie below a plain file
+    const std::string out = dir.file("out.avi");
+    const CommandResult r =
+        RunCommand("env XDG_CONFIG_HOME=" + Quote(dir.file("plain")) + " TMPDIR=" + Quote(tmp()) +
+                   " " + Program() + " " + Quote(source) + " " + Quote(out) + " </dev/null");
+    EXPECT_EQ(r.exitCode, 1) << r.output;
+    EXPECT_NE(r.output.find("Can't set video codec properties (no permissions?)"),
+              std::string::npos)
+        << r.output;
+    EXPECT_NE(r.output.find("part 1 of 1: Error"), std::string::npos) << r.output;
+    EXPECT_FALSE(fs::exists(out));
     EXPECT_TRUE(LeftInTemp().empty());
 }
 

@@ -122,6 +122,7 @@ TEST_F(RealWriters, Mencoder) {
 }
 
 TEST_F(RealWriters, SharedSamples) {
+    PV_SKIP_WITHOUT_SHARED_MEDIA("mjpeg-pcm8.avi", "movie-hello.avi");
     ExpectAgreesWithFfprobe(pvtest::SharedMedia("mjpeg-pcm8.avi").string());
     ExpectAgreesWithFfprobe(pvtest::SharedMedia("movie-hello.avi").string());
 }

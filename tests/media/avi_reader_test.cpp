@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -543,20 +544,36 @@ TEST(AviReader, DamagedSizesAndCountsEndCleanly) {
     }
 }
 
-// Inputs the fuzzer found once; each must open or fail without harm.
+// Inputs the fuzzer found once, each with the outcome the reader gives it: it opens and reads to
+// its end, or it is refused. Every file of the folder is listed here, so a new finding comes
+// with its outcome.
 TEST(AviReader, FuzzerFindingsStayFixed) {
     namespace fs = std::filesystem;
+    const struct {
+        const char* name;
+        bool opens;
+    } findings[] = {
+        {"empty-format-read.avi", false}, // a stream format of no bytes
+    };
     const fs::path dir = FUZZ_REGRESSION_DIR;
-    if (!fs::exists(dir)) {
-        return;
-    }
-    for (const auto& entry : fs::directory_iterator(dir)) {
-        std::ifstream in(entry.path(), std::ios::binary);
+    ASSERT_TRUE(fs::is_directory(dir)) << dir;
+    std::vector<std::string> listed;
+    for (const auto& finding : findings) {
+        SCOPED_TRACE(finding.name);
+        listed.emplace_back(finding.name);
+        std::ifstream in(dir / finding.name, std::ios::binary);
         std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+        ASSERT_FALSE(bytes.empty());
         auto f = OpenBytes(std::move(bytes));
-        if (f->Open()) {
+        ASSERT_EQ(f->Open(), finding.opens);
+        if (finding.opens) {
             ReadAll(*f);
         }
+    }
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_NE(std::find(listed.begin(), listed.end(), name), listed.end())
+            << name << " has no outcome in this test";
     }
 }
 

@@ -75,10 +75,26 @@ static fs::path FromEnvironment(const char* name) {
     return value;
 }
 
-fs::path BinDir() { return FromEnvironment("PV_BIN_DIR"); }
-fs::path SourceDir() { return FromEnvironment("PV_SOURCE_DIR"); }
+fs::path BinDir() {
+    return FromEnvironment("PV_BIN_DIR");
+}
+fs::path SourceDir() {
+    return FromEnvironment("PV_SOURCE_DIR");
+}
 fs::path SharedMedia(const std::string& name) {
     return FromEnvironment("PV_SHARED_MEDIA_DIR") / name;
+}
+
+std::string MissingSharedMedia(std::initializer_list<std::string> names) {
+    for (const std::string& name : names) {
+        const fs::path sample = SharedMedia(name);
+        std::error_code ec;
+        if (!fs::is_regular_file(sample, ec)) {
+            return "the shared sample media are not beside the project (" + sample.string() +
+                   " is missing)";
+        }
+    }
+    return {};
 }
 
 std::string ReadFileBytes(const std::string& path) {

@@ -4,6 +4,7 @@
 // tools (ffmpeg, ffprobe, gst-launch-1.0, mplayer) and locating the program and sample media.
 
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 
 namespace pvtest {
@@ -38,13 +39,24 @@ std::string Quote(const std::string& word);
 // (returning false) when it does not succeed.
 bool Ffmpeg(const std::string& arguments);
 
-// The program folder (build/bin), the project sources and ../shared/media, from the environment
-// that CTest sets.
+// The program folder (build/bin) and the project sources, from the environment that CTest sets.
 std::filesystem::path BinDir();
 std::filesystem::path SourceDir();
+
+// A sample made by other programs, in the shared media folder beside the project
+// (../shared/media; the build passes its place in PV_SHARED_MEDIA_DIR). A bare clone has none,
+// so every test that reads one starts with PV_SKIP_WITHOUT_SHARED_MEDIA.
 std::filesystem::path SharedMedia(const std::string& name);
+// Empty when every named sample is there, else the reason to skip, naming the first missing one.
+std::string MissingSharedMedia(std::initializer_list<std::string> names);
 
 std::string ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::string& bytes);
 
 } // namespace pvtest
+
+// Skips the current test, with its reason, unless every named shared sample is there.
+#define PV_SKIP_WITHOUT_SHARED_MEDIA(...)                                                          \
+    if (const std::string pvMissingSamples = pvtest::MissingSharedMedia({__VA_ARGS__});            \
+        !pvMissingSamples.empty())                                                                 \
+    GTEST_SKIP() << pvMissingSamples

@@ -45,6 +45,7 @@ Options:
   --codec C        video encoder: xvid or divx
   --stretch        stretch the picture to the screen instead of keeping its proportions
   --overwrite      replace existing output files (otherwise the run refuses to start)
+  --verbose        show libav's own messages about the source (hidden otherwise)
   --help           show this text
 
 Progress goes to standard error, and a failed part says why. Ctrl-C, SIGTERM or a closed
@@ -70,6 +71,7 @@ CliParseResult ParseCliArguments(const std::vector<std::string>& arguments) {
                                                {"--mono", &CliOptions::mono},
                                                {"--stretch", &CliOptions::stretch},
                                                {"--overwrite", &CliOptions::overwrite},
+                                               {"--verbose", &CliOptions::verbose},
                                                {"--help", &CliOptions::help},
                                                {"-h", &CliOptions::help}};
     // Options with a value: each checks its value and stores it, or says what is wrong.

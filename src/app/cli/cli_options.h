@@ -22,6 +22,7 @@ struct CliOptions {
     std::optional<std::uint8_t> codec; // 0 XviD, 1 DivX
     bool stretch = false;
     bool overwrite = false;
+    bool verbose = false; // libav's own log lines on standard error
     bool help = false;
     std::string source;
     std::string output;

@@ -12,6 +12,7 @@
 #include "conversion/planner/source_probe.h"
 #include "conversion/planner/temp_avi.h"
 #include "playback/errors/error_text.h"
+#include "platform/av/log_level.h"
 
 #include <cerrno>
 #include <cstring>
@@ -157,6 +158,7 @@ int RunConverterCommand(const std::vector<std::string>& arguments, std::ostream&
         return cli_exit::BadUsage;
     }
 
+    av::ShowLibavLog(o.verbose);
     LoadSettings();
     ApplySettingOverrides(o);
 

@@ -35,6 +35,7 @@ public:
     void ShowCodecNotFound() override;
     void ShowFailureReason(const std::string& reason) override;
     bool KeepAspectRatio() const override { return m_keepAspectRatio; }
+    bool ContinueWithoutEncoderProfile() const override { return false; }
 
     bool ConversionKindsEnabled() const override;
     bool VideoModeChosen() const override { return !m_audioMode; }

@@ -5,6 +5,8 @@
 #include "playback/errors/ds_error.h"
 #include "conversion/pipelines/part_steps.h"
 #include "settings/store/settings.h"
+#include "playback/devenum/find_encoder.h"
+#include "conversion/pipelines/part_bit_rate.h"
 
 #include <algorithm>
 #include <cmath>
@@ -80,13 +82,22 @@ void ConvertVideoPartSteps(MainState& state, PartHost& host, const std::string& 
 
         // The size budget covers the whole output: its part of a second and the later sound
         // too, so the seconds are rounded up rather than down.
-        ApplyEncoderSettings(static_cast<std::int32_t>(std::ceil(times.outputEnd)), false);
+        const auto seconds = static_cast<std::int32_t>(std::ceil(times.outputEnd));
+        const std::int32_t bitRate = PartVideoBitRate(seconds);
+        const bool inProfile = ApplyEncoderSettings(Codec, bitRate);
         TBaseFilter encoder;
-        message = FindEncoder(Codec == 1, encoder);
-        if (!message.empty()) {
+        if (!inProfile && !host.ContinueWithoutEncoderProfile()) {
+            state.ConversionState = conversion_state::Failed;
+        } else if (message = FindEncoder(Codec == 1, encoder); !message.empty()) {
             state.ConversionState = conversion_state::Failed;
             host.ShowCodecNotFound();
         } else {
+            // Our encoder takes the rate from here too: the profile is shared by every
+            // converter of the user, and another one may write its own rate before this
+            // render starts.
+            if (encoder) {
+                encoder->SetBitRate(bitRate);
+            }
             render.SetOutputToIntermediate();
             for (int group = 0; group < render.Engine().GetGroupCount(); ++group) {
                 if (group == 0) {

@@ -29,4 +29,10 @@ public:
 
     // KeepAspectRatioCheckBox: true keeps the picture's proportions with black bars.
     virtual bool KeepAspectRatio() const = 0;
+
+    // After "Can't set video codec properties (no permissions?)" (the encoder's profile could
+    // not be written): true goes on with the part, its rate handed to the encoder directly, as
+    // the window does; false fails the part, as the command line does, so that a script learns
+    // that the settings it asked for could not be stored.
+    virtual bool ContinueWithoutEncoderProfile() const { return true; }
 };

@@ -17,8 +17,8 @@ namespace {
 
 class DivxEncoder : public VideoEncoder {
 public:
-    explicit DivxEncoder(const registry::RegistryStore& store)
-        : m_profile(store, EncoderKind::DivxCompatible) {}
+    DivxEncoder(const registry::RegistryStore& store, std::optional<std::int32_t> bitRate)
+        : m_profile(store, EncoderKind::DivxCompatible, bitRate) {}
 
     ResultCode Open(const EncoderSetup& setup, std::string& error) override {
         const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_MPEG4);
@@ -123,6 +123,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<VideoEncoder> CreateDivxEncoder(const registry::RegistryStore& store) {
-    return std::make_unique<DivxEncoder>(store);
+std::unique_ptr<VideoEncoder> CreateDivxEncoder(const registry::RegistryStore& store,
+                                                std::optional<std::int32_t> bitRate) {
+    return std::make_unique<DivxEncoder>(store, bitRate);
 }

@@ -77,14 +77,23 @@ bool Lookup(const Default (&table)[N], const std::string& name, std::uint32_t& o
 
 } // namespace
 
-EncoderProfile::EncoderProfile(const registry::RegistryStore& store, EncoderKind kind)
+EncoderProfile::EncoderProfile(const registry::RegistryStore& store, EncoderKind kind,
+                               std::optional<std::int32_t> bitRate)
     : m_kind(kind) {
+    if (bitRate) {
+        // XviD counts kbit/s, DivX bit/s.
+        m_bitRateValue = static_cast<std::uint32_t>(*bitRate) *
+                         (kind == EncoderKind::DivxCompatible ? 1000u : 1u);
+    }
     store.OpenKey(VideoCompressor(kind, {}, Guid{}).RegistryKeyPath(), registry::Access::ReadOnly,
                   false, m_key);
 }
 
 std::uint32_t EncoderProfile::DWord(const std::string& name) const {
     std::uint32_t value = 0;
+    if (m_bitRateValue && SameName(name, "bitrate")) {
+        return *m_bitRateValue;
+    }
     if (m_key && m_key->ReadDWord(name, value) == result::Ok) {
         return value;
     }

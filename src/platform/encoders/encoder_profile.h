@@ -8,12 +8,15 @@
 #include "platform/encoders/video_compressor.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 // Reads 32-bit values of an encoder's key; a missing key reads as all defaults.
 class EncoderProfile {
 public:
-    EncoderProfile(const registry::RegistryStore& store, EncoderKind kind);
+    // A bit rate given (kbit/s) is read as the profile's "bitrate", in the profile's own unit.
+    EncoderProfile(const registry::RegistryStore& store, EncoderKind kind,
+                   std::optional<std::int32_t> bitRate = {});
 
     // The stored value, or the built-in profile's value for that name (0 for unknown names).
     std::uint32_t DWord(const std::string& name) const;
@@ -23,5 +26,6 @@ public:
 
 private:
     EncoderKind m_kind;
+    std::optional<std::uint32_t> m_bitRateValue;
     std::unique_ptr<registry::RegistryKey> m_key;
 };

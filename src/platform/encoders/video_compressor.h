@@ -6,8 +6,10 @@
 
 #include "platform/encoders/guid.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,10 +41,17 @@ public:
     // their registry key.
     bool HasConfigurationDialog() const { return true; }
 
+    // The bit rate (kbit/s) for the renders of this object, handed over by the caller that also
+    // writes it into the profile. It takes the place of the profile's "bitrate", which a
+    // converter running beside this one may have changed before the render starts.
+    void SetBitRate(std::int32_t kbitPerSecond) { m_bitRate = kbitPerSecond; }
+    std::optional<std::int32_t> BitRate() const { return m_bitRate; }
+
 private:
     EncoderKind m_kind;
     std::string m_friendlyName;
     Guid m_clsid;
+    std::optional<std::int32_t> m_bitRate;
 };
 
 // One entry of the video-compressor category.

@@ -7,9 +7,9 @@ std::unique_ptr<VideoEncoder> CreateVideoEncoder(const VideoCompressor& compress
                                                  const registry::RegistryStore& store) {
     switch (compressor.Kind()) {
     case EncoderKind::Xvid:
-        return CreateXvidEncoder(store);
+        return CreateXvidEncoder(store, compressor.BitRate());
     case EncoderKind::DivxCompatible:
-        return CreateDivxEncoder(store);
+        return CreateDivxEncoder(store, compressor.BitRate());
     }
     return nullptr;
 }

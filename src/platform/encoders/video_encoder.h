@@ -46,6 +46,7 @@ public:
     virtual std::int64_t BitRate() const = 0;
 };
 
-// The encoder for a compressor object, configured from its key in the store.
+// The encoder for a compressor object, configured from its key in the store (its bit rate from
+// the object when one was handed to it).
 std::unique_ptr<VideoEncoder> CreateVideoEncoder(const VideoCompressor& compressor,
                                                  const registry::RegistryStore& store);

@@ -57,8 +57,8 @@ int Clamp(int v, int lo, int hi) {
 
 class XvidEncoder : public VideoEncoder {
 public:
-    explicit XvidEncoder(const registry::RegistryStore& store)
-        : m_profile(store, EncoderKind::Xvid) {}
+    XvidEncoder(const registry::RegistryStore& store, std::optional<std::int32_t> bitRate)
+        : m_profile(store, EncoderKind::Xvid, bitRate) {}
 
     ResultCode Open(const EncoderSetup& setup, std::string& error) override {
         InitXvidOnce();
@@ -246,6 +246,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<VideoEncoder> CreateXvidEncoder(const registry::RegistryStore& store) {
-    return std::make_unique<XvidEncoder>(store);
+std::unique_ptr<VideoEncoder> CreateXvidEncoder(const registry::RegistryStore& store,
+                                                std::optional<std::int32_t> bitRate) {
+    return std::make_unique<XvidEncoder>(store, bitRate);
 }

@@ -1,5 +1,7 @@
 #include "platform/engine/media_input.h"
 
+#include "platform/av/log_level.h"
+
 #include <algorithm>
 #include <mutex>
 #include <string>
@@ -43,14 +45,8 @@ void MediaInput::SeekBefore(double mediaTime) {
 
 ResultCode OpenMediaInput(const std::string& path, AVMediaType type, const std::atomic<bool>* stop,
                           MediaInput& input, std::string& error) {
-    // libav's notes about odd files would land on the terminal of a desktop program; failures
-    // reach the user through the render's own error text instead.
-    static std::once_flag quiet;
-    std::call_once(quiet, [] {
-        if (av_log_get_level() == AV_LOG_INFO) {
-            av_log_set_level(AV_LOG_ERROR);
-        }
-    });
+    // Failures reach the user through the render's own error text.
+    av::ApplyLibavLogChoice();
     AVFormatContext* raw = avformat_alloc_context();
     raw->interrupt_callback.callback = Interrupt;
     raw->interrupt_callback.opaque = const_cast<std::atomic<bool>*>(stop);

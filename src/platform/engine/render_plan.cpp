@@ -37,6 +37,8 @@ RenderPlan MakeRenderPlan(const Timeline& timeline) {
                 pc.probeResult = it->second.first;
                 const SourceInfo& s = pc.source;
                 pc.hasStream = pg.major == MajorType::Video ? s.hasVideo : s.hasAudio;
+                pc.streamEndStated =
+                    pg.major == MajorType::Video ? s.videoEndStated : s.audioEndStated;
                 // A clip asking for more than the source has ends where the source ends.
                 double end = pc.hasStream ? (pg.major == MajorType::Video ? s.videoEnd : s.audioEnd)
                                           : s.duration;

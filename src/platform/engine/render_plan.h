@@ -22,6 +22,10 @@ struct PlanClip {
     SourceInfo source;
     ResultCode probeResult = 0; // of probing the source; a failure makes the render fail
     bool hasStream = false;     // the source has a stream of the group's kind
+    // That stream states its own length, so that ending well before it means a damaged file.
+    // Without (Matroska), an early end is only the end of that stream: silence, or the last
+    // picture held.
+    bool streamEndStated = false;
 
     // The source time shown at time-line time t (inside the clip).
     double MediaTimeAt(double t) const {

@@ -277,7 +277,7 @@ ResultCode Render::MakePicture(std::int64_t k, av::Frame& out, std::string& erro
         return rc;
     }
     if (frame == nullptr) {
-        if (mediaTime < clip->mediaStop - TruncationSlack(*clip)) {
+        if (clip->streamEndStated && mediaTime < clip->mediaStop - TruncationSlack(*clip)) {
             error = "The video of " + clip->path + " ends at about " + std::to_string(mediaTime) +
                     " s, before its stated length (damaged file?)";
             return result::InvalidFileFormat;
@@ -343,7 +343,8 @@ ResultCode Render::MakeSound(std::int64_t from, std::int64_t to, std::vector<std
         if (result::Failed(rc)) {
             return rc;
         }
-        if (got < want && r.MediaTimeReached() < clip->mediaStop - TruncationSlack(*clip)) {
+        if (got < want && clip->streamEndStated &&
+            r.MediaTimeReached() < clip->mediaStop - TruncationSlack(*clip)) {
             error = "The sound of " + clip->path + " ends at about " +
                     std::to_string(r.MediaTimeReached()) +
                     " s, before its stated length (damaged file?)";

@@ -6,9 +6,13 @@
 
 namespace {
 
+bool HasOwnLength(const AVStream* st) {
+    return st->duration != AV_NOPTS_VALUE && st->duration > 0;
+}
+
 double EndOf(const AVFormatContext* fmt, const AVStream* st) {
     double start = fmt->start_time != AV_NOPTS_VALUE ? fmt->start_time / double(AV_TIME_BASE) : 0;
-    if (st->duration != AV_NOPTS_VALUE && st->duration > 0) {
+    if (HasOwnLength(st)) {
         double streamStart =
             st->start_time != AV_NOPTS_VALUE ? st->start_time * av_q2d(st->time_base) : start;
         return streamStart - start + st->duration * av_q2d(st->time_base);
@@ -42,6 +46,7 @@ ResultCode ProbeSource(const std::string& path, SourceInfo& info) {
         info.width = st->codecpar->width;
         info.height = st->codecpar->height;
         info.videoEnd = EndOf(fmt.get(), st);
+        info.videoEndStated = HasOwnLength(st);
         if (st->nb_frames > 0 && info.frameRate > 0) {
             info.statedVideoEnd = st->nb_frames / info.frameRate;
         }
@@ -53,6 +58,7 @@ ResultCode ProbeSource(const std::string& path, SourceInfo& info) {
         info.channels = st->codecpar->ch_layout.nb_channels;
         info.sampleRate = st->codecpar->sample_rate;
         info.audioEnd = EndOf(fmt.get(), st);
+        info.audioEndStated = HasOwnLength(st);
     }
     return result::Ok;
 }

@@ -12,6 +12,9 @@ struct SourceInfo {
     double frameRate = 0; // frames per second, 0 when unknown
     int width = 0, height = 0;
     double videoEnd = 0; // seconds from the start of the file; 0 when unknown
+    // videoEnd is the stream's own length (false: the container's, as Matroska gives no length
+    // per stream).
+    bool videoEndStated = false;
     // Where the container's header says the pictures end, when it says so (AVI's frame count);
     // well beyond videoEnd means the file was cut short.
     double statedVideoEnd = 0;
@@ -19,7 +22,8 @@ struct SourceInfo {
     int channels = 0;
     int sampleRate = 0;
     double audioEnd = 0;
-    double duration = 0; // of the whole file, 0 when unknown
+    bool audioEndStated = false; // as videoEndStated
+    double duration = 0;         // of the whole file, 0 when unknown
 };
 
 // result::FileNotFound for a missing file, result::UnknownFileType when libavformat cannot read

@@ -74,8 +74,11 @@ public:
     double OutputVolume() const;
 
     ResultCode GetDuration(std::int64_t& refTime) const;
+    // While a seek is pending (SeekPending), the position reported is its target.
     ResultCode GetCurrentPosition(std::int64_t& refTime) const;
     ResultCode SeekAbsolute(std::int64_t refTime);
+    // True from a seek until libmpv has carried it out (seen when notifications are drained).
+    bool SeekPending() const { return m_seekTarget.has_value(); }
 
     // The next pending notification; false when none is left.
     bool NextNotification(Notification& notification);

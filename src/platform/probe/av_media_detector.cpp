@@ -3,6 +3,7 @@
 
 #include "platform/av/av_handles.h"
 #include "platform/probe/media_detector.h"
+#include "platform/av/log_level.h"
 
 extern "C" {
 #include <libavutil/dict.h>
@@ -32,6 +33,7 @@ public:
         // libav an absolute path and let it open nothing but files, also for playlists that
         // name other files.
         const std::string fullPath = std::filesystem::absolute(path, ec).string();
+        av::ApplyLibavLogChoice(); // what is wrong with a file, the caller says
         AVDictionary* options = nullptr;
         av_dict_set(&options, "protocol_whitelist", "file", 0);
         AVFormatContext* raw = nullptr;

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace registry::detail {
@@ -89,10 +90,25 @@ private:
     ResultCode m_result = result::Fail;
 };
 
+// The store holds two encoder profiles and what the user adds: a few kilobytes.
+constexpr off_t kMaxStoreBytes = 4 << 20;
+
+// What ReadWhole gives for a FIFO, a device, a folder (also through a link) or a file too large
+// to be ours: it counts as no store at all, and it is never replaced by a save.
+constexpr ResultCode kNotAPlainFile = result::InvalidArgument;
+
 ResultCode ReadWhole(const std::string& file, std::string& text) {
-    Fd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    // Without blocking, so that a FIFO in the store's place cannot hold the program up.
+    Fd fd(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (fd.get() < 0) {
         return errno == ENOENT ? result::False : FromErrno(errno);
+    }
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0) {
+        return FromErrno(errno);
+    }
+    if (!S_ISREG(st.st_mode) || st.st_size > kMaxStoreBytes) {
+        return kNotAPlainFile;
     }
     char buffer[65536];
     for (;;) {
@@ -107,6 +123,9 @@ ResultCode ReadWhole(const std::string& file, std::string& text) {
             return result::Ok;
         }
         text.append(buffer, static_cast<size_t>(n));
+        if (text.size() > static_cast<size_t>(kMaxStoreBytes)) {
+            return kNotAPlainFile;
+        }
     }
 }
 
@@ -170,7 +189,7 @@ ResultCode LoadStore(const std::string& file, StoreData& data) {
         return lock.Result();
     }
     ResultCode rc = LoadLocked(file, data);
-    return rc == result::InvalidFileFormat ? result::Ok : rc;
+    return rc == result::InvalidFileFormat || rc == kNotAPlainFile ? result::Ok : rc;
 }
 
 ResultCode ModifyStore(const std::string& file,
@@ -187,6 +206,9 @@ ResultCode ModifyStore(const std::string& file,
         std::filesystem::copy_file(file, file + ".bad",
                                    std::filesystem::copy_options::overwrite_existing, ec);
         rc = result::Ok;
+    }
+    if (rc == kNotAPlainFile) {
+        return result::AccessDenied;
     }
     if (result::Failed(rc)) {
         return rc;

@@ -11,7 +11,9 @@
 
 namespace registry::detail {
 
-// A missing file reads as an empty store.
+// A missing file reads as an empty store, and so does one that is not a plain file of a sane
+// size (a FIFO, a device, a folder, also through a link), which ModifyStore then refuses to
+// replace (result::AccessDenied).
 ResultCode LoadStore(const std::string& file, StoreData& data);
 
 // Loads, lets change() modify the data, and saves when it returns result::Ok (a failing result

@@ -244,6 +244,10 @@ int TFilterGraph::GetPosition() const {
     return RefTimeToMiliSec(position);
 }
 
+bool TFilterGraph::SeekPending() const {
+    return Active() && m_player->SeekPending();
+}
+
 int TFilterGraph::GetDuration() const {
     std::int64_t duration = 0;
     if (!Active() || result::Failed(m_player->GetDuration(duration))) {

@@ -60,7 +60,10 @@ public:
     // What the player applies now, on its own scale 0..100 (0 silence); 0 while inactive.
     double OutputVolume() const;
     void SetPosition(int ms);
+    // While a seek is pending, the position of its target.
     int GetPosition() const;
+    // True from a seek until the player has carried it out; false while inactive.
+    bool SeekPending() const;
     int GetDuration() const;
     void ClearGraph();
 

@@ -2,6 +2,7 @@
 
 #include "settings/codecs/codec_config.h"
 #include "settings/codecs/error_box.h"
+#include "playback/devenum/find_encoder.h"
 #include "settings/store/settings.h"
 
 EncoderOptionsResult ConfigureEncoder(bool divx, std::int32_t bitRate, void* parent) {
@@ -13,7 +14,7 @@ EncoderOptionsResult ConfigureEncoder(bool divx, std::int32_t bitRate, void* par
         ShowErrorBox("This codec has no property page");
         return {EncoderOptionsOutcome::NoPropertyPage, 0};
     }
-    ApplyEncoderSettings(0, true, EncoderDialogChoice{divx, bitRate});
+    ApplyEncoderSettings(divx ? 1 : 0, bitRate);
     if (ShowFilterPropertyPage(parent, encoder, ppVFWCompConfig) != 0) {
         return {EncoderOptionsOutcome::NotConfirmed, 0};
     }

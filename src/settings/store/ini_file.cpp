@@ -146,11 +146,20 @@ void IniDocument::Set(std::string_view section, std::string_view key, std::strin
 }
 
 std::optional<IniDocument> LoadDocument(const std::string& fileName) {
-    const int fd = open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without blocking: a FIFO put in the file's place must not hold the program up; it is
+    // refused below like every other file that is not a plain one.
+    const int fd = open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         if (errno == ENOENT) {
             return IniDocument();
         }
+        return std::nullopt;
+    }
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+        static_cast<std::size_t>(st.st_size) > MaxFileBytes) {
+        close(fd);
+        errno = EINVAL;
         return std::nullopt;
     }
     std::string text;
@@ -170,6 +179,11 @@ std::optional<IniDocument> LoadDocument(const std::string& fileName) {
             return std::nullopt;
         }
         text.append(buffer, static_cast<std::size_t>(n));
+        if (text.size() > MaxFileBytes) { // grew while being read
+            close(fd);
+            errno = EINVAL;
+            return std::nullopt;
+        }
     }
     close(fd);
     return IniDocument::Parse(text);

@@ -5,6 +5,7 @@
 // write lands in the file at once, the first write creates a missing file or section, and
 // sections, keys and comments that the program does not know are kept as they are.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -33,8 +34,13 @@ private:
     bool m_bom = false;  // the text began with a UTF-8 byte-order mark
 };
 
-// The whole file as an IniDocument; nothing when it exists but cannot be read. A missing file
-// reads as an empty document.
+// The largest file read as settings; ours holds a few hundred bytes.
+constexpr std::size_t MaxFileBytes = 1 << 20;
+
+// The whole file as an IniDocument; nothing when it exists but cannot be read, or is not a plain
+// file (a FIFO, a device, a folder, also through a link) of at most MaxFileBytes. A missing file
+// reads as an empty document. Readers take nothing as the defaults; writers refuse to replace
+// what they could not read.
 std::optional<IniDocument> LoadDocument(const std::string& fileName);
 
 std::optional<std::string> ReadProfileString(const std::string& fileName, std::string_view section,

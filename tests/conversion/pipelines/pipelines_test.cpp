@@ -12,6 +12,8 @@
 #include "output_checks.h"
 #include "platform/encoders/video_compressor.h"
 #include "platform/probe/media_detector.h"
+#include "platform/registry/registry_store.h"
+#include "settings/codecs/error_box.h"
 #include "settings/store/settings.h"
 #include "test_support.h"
 
@@ -32,6 +34,7 @@ struct FakeHost : RunHost {
     std::vector<std::string> statusTexts;
     int codecNotFound = 0;
     bool keepAspect = true;
+    bool continueWithoutProfile = true;
     bool timer = false;
     std::string output;
     std::function<void(MainState&)> onEvents; // runs whenever the part pumps events
@@ -52,6 +55,7 @@ struct FakeHost : RunHost {
     void ShowFailureReason(const std::string& r) override { failureReasons.push_back(r); }
     void ShowCodecNotFound() override { ++codecNotFound; }
     bool KeepAspectRatio() const override { return keepAspect; }
+    bool ContinueWithoutEncoderProfile() const override { return continueWithoutProfile; }
     bool ConversionKindsEnabled() const override { return true; }
     bool VideoModeChosen() const override { return true; }
     std::optional<std::string> AskVideoOutputName() override { return output; }
@@ -66,6 +70,14 @@ struct FakeHost : RunHost {
     void ShowProgressDisplay(const ProgressDisplay&) override {}
     void Terminate() override {}
 };
+
+// Pictures full of changing noise: unlike a test pattern, they take every bit the encoder is
+// allowed (about 500 kbit/s at 2000, under 100 at 100).
+bool MakeNoisyClip(const std::string& path) {
+    return Ffmpeg("-f lavfi -i testsrc=size=208x176:rate=25:duration=4,noise=alls=60:allf=t+u "
+                  "-f lavfi -i sine=duration=4 -c:v mpeg4 -q:v 2 -c:a pcm_s16le " +
+                  Quote(path));
+}
 
 class PipelinesTest : public ::testing::Test {
 protected:
@@ -206,6 +218,89 @@ TEST_F(PipelinesTest, VideoWithoutSound) {
     ASSERT_GE(streams.size(), 1u);
     EXPECT_EQ(streams[0].codecType, "video");
     ExpectReadableByEveryone(out);
+}
+
+TEST_F(PipelinesTest, MatroskaStreamsOfDifferentLengthsAreNoDamage) {
+    // Matroska states no length per stream: a stream that ends before the file does is over,
+    // not cut short. Its sound is silent (or its picture held) for the rest.
+    const struct {
+        const char* name;
+        double pictureSeconds, soundSeconds;
+    } cases[] = {{"short-sound.mkv", 6, 2}, {"short-picture.mkv", 2, 6}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string source = dir.file(c.name);
+        ASSERT_TRUE(Ffmpeg("-f lavfi -i testsrc=size=160x120:rate=15:duration=" +
+                           std::to_string(c.pictureSeconds) +
+                           " -f lavfi -i sine=frequency=440:sample_rate=32000:duration=" +
+                           std::to_string(c.soundSeconds) + " -c:v mpeg4 -c:a flac " +
+                           Quote(source)));
+        Open(source);
+        const std::string out = dir.file(std::string(c.name) + ".avi");
+        Video(out);
+        EXPECT_EQ(state.ConversionState, 3);
+        EXPECT_EQ(host.statusTexts.back(), "Complete");
+        const auto streams = ProbeStreams(out);
+        ASSERT_EQ(streams.size(), 2u);
+        EXPECT_NEAR(ProbeDuration(out), 6 - 0.1, 0.25) << "the longer stream's end";
+        ExpectReadableByEveryone(out);
+    }
+}
+
+TEST_F(PipelinesTest, TheEncoderKeepsThePartsRateWhenAnotherConverterRewritesTheProfile) {
+    // Another converter of the same user writes its own rate into the shared profile after this
+    // part has written its own and before its render starts: here, as the encoder is bound.
+    VideoBitRate = 100;
+    const auto otherConverterWrites2000 = [] {
+        std::unique_ptr<registry::RegistryKey> key;
+        registry::RegistryStore::CurrentUser().OpenKey("\\Software\\GNU\\XviD",
+                                                       registry::Access::FullAccess, true, key);
+        key->WriteDWord("bitrate", 2000);
+        return CreateCompressor(CLSID_XvidEncoder);
+    };
+    ScopedCompressorList list({{"XviD MPEG-4 Codec", CLSID_XvidEncoder, otherConverterWrites2000}});
+    const std::string source = dir.file("busy.avi");
+    ASSERT_TRUE(MakeNoisyClip(source));
+    Open(source);
+    const std::string out = dir.file("busy-out.avi");
+    Video(out);
+    ASSERT_EQ(state.ConversionState, 3);
+    EXPECT_LT(VideoKbitPerSecond(out), 200) << "100 kbit/s asked for, 2000 in the profile";
+}
+
+TEST_F(PipelinesTest, AProfileThatCannotBeWrittenIsReportedAndTheHostDecides) {
+    // The store's folder cannot exist: it would lie below a plain file.
+    WriteFileBytes(dir.file("plain"), "x");
+    ::setenv("XDG_CONFIG_HOME", dir.file("plain").c_str(), 1);
+    std::vector<std::string> boxes;
+    SetErrorBoxHandler([&](const std::string& text) { boxes.push_back(text); });
+    VideoBitRate = 100; // the built-in profile's rate would be 700
+    const std::string source = dir.file("clip.avi");
+    ASSERT_TRUE(MakeNoisyClip(source));
+    const struct {
+        const char* host;
+        bool goOn;
+        std::uint8_t outcome;
+        const char* status;
+    } cases[] = {{"the window", true, 3, "Complete"}, {"the command line", false, 4, "Error"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.host);
+        boxes.clear();
+        host.continueWithoutProfile = c.goOn;
+        Open(source);
+        const std::string out = dir.file(std::string(c.host) + ".avi");
+        Video(out);
+        EXPECT_EQ(boxes,
+                  std::vector<std::string>{"Can't set video codec properties (no permissions?)"});
+        EXPECT_EQ(state.ConversionState, c.outcome);
+        EXPECT_EQ(host.statusTexts.back(), c.status);
+        ExpectNoIntermediate();
+        EXPECT_EQ(fs::exists(out), c.goOn);
+        if (c.goOn) {
+            EXPECT_LT(VideoKbitPerSecond(out), 200) << "the part's rate, not the built-in one";
+        }
+    }
+    SetErrorBoxHandler({});
 }
 
 TEST_F(PipelinesTest, SoundToMp3FromSoundOnlyAndFromAVideo) {

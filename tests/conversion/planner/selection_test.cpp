@@ -138,8 +138,10 @@ TEST_F(SelectionTest, ASplitOfAClipWithoutLengthStillRendersOneSecond) {
 }
 
 TEST_F(SelectionTest, ClearTimePanelsEmptiesOnlyTheTimes) {
-    ClearTimePanels(view);
     SetStatusText(view, "Processing...");
+    view.panels[1] = "0:00:10";
+    view.panels[2] = "0:00:20";
+    ClearTimePanels(view);
     EXPECT_EQ(view.panels[0], "Processing...");
     EXPECT_EQ(view.panels[1], "");
     EXPECT_EQ(view.panels[2], "");

@@ -65,6 +65,28 @@ void PrintTo(const EncoderCase& c, std::ostream* os) {
     *os << (c.kind == EncoderKind::Xvid ? "XviD" : "DivX") << (c.bFrames ? "+B" : "");
 }
 
+// A rate handed to the compressor object wins over the one in the shared profile, in the
+// profile's unit for each encoder.
+TEST(VideoEncoderRate, AHandedRateTakesThePlaceOfTheProfiles) {
+    pvtest::TempDir dir;
+    RegistryStore store(dir.file("registry.reg"));
+    for (const EncoderKind kind : {EncoderKind::Xvid, EncoderKind::DivxCompatible}) {
+        const bool xvid = kind == EncoderKind::Xvid;
+        std::unique_ptr<RegistryKey> key;
+        ASSERT_EQ(store.OpenKey(xvid ? "\\Software\\GNU\\XviD"
+                                     : "\\Software\\DivXNetworks\\DivX4Windows",
+                                Access::FullAccess, true, key),
+                  result::Ok);
+        key->WriteDWord("bitrate", xvid ? 2000 : 2000000);
+        VideoCompressor compressor(kind, "test", Guid{});
+        compressor.SetBitRate(100);
+        std::unique_ptr<VideoEncoder> encoder = CreateVideoEncoder(compressor, store);
+        std::string error;
+        ASSERT_EQ(encoder->Open(EncoderSetup{160, 120, {25, 2}}, error), result::Ok) << error;
+        EXPECT_EQ(encoder->BitRate(), 100000) << (xvid ? "XviD" : "DivX");
+    }
+}
+
 class EncoderChunks : public ::testing::TestWithParam<EncoderCase> {};
 
 // Whatever the B-frame delay, a render gets exactly one chunk per frame, and the profile's key

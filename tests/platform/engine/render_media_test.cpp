@@ -85,10 +85,8 @@ class RenderSharedMedia : public ::testing::TestWithParam<MediaCase> {};
 
 TEST_P(RenderSharedMedia, RendersTheWholeFile) {
     const MediaCase& c = GetParam();
+    PV_SKIP_WITHOUT_SHARED_MEDIA(c.name);
     std::string source = pvtest::SharedMedia(c.name).string();
-    if (!std::filesystem::exists(source)) {
-        GTEST_SKIP() << "sample not present: " << source;
-    }
     SourceInfo info;
     ASSERT_EQ(ProbeSource(source, info), result::Ok);
     PartSpec part;

@@ -46,11 +46,13 @@ TEST(ProbeRealFiles, ReadsEverySampleMadeByOtherPrograms) {
         {"house_lo.wav", {1, 7.10, 1, 0.0}},       {"debian.mp3", {1, 5.43, 1, 0.0}},
     };
     for (const auto& [name, expected] : cases) {
+        PV_SKIP_WITHOUT_SHARED_MEDIA(name);
         ExpectProbe(pvtest::SharedMedia(name).string(), expected);
     }
 }
 
 TEST(ProbeRealFiles, TheDetectorAnswersPerStream) {
+    PV_SKIP_WITHOUT_SHARED_MEDIA("base_pal.mpg");
     auto detector = CreateMediaDetector();
     ASSERT_EQ(detector->SetFilename(pvtest::SharedMedia("base_pal.mpg").string()), result::Ok);
     std::int32_t count = 0;

@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -97,6 +99,42 @@ TEST_F(RegistryStoreTest, AnUnreadableStoreReadsEmptyAndIsKeptBeforeItIsReplaced
     std::uint32_t v = 0;
     EXPECT_EQ(key->ReadDWord("bitrate", v), result::Ok);
     EXPECT_EQ(v, 5u);
+}
+
+TEST_F(RegistryStoreTest, AStoreThatIsNoPlainFileOfSaneSizeReadsEmptyAndIsNeverReplaced) {
+    namespace fs = std::filesystem;
+    const std::string file = store.FilePath();
+    fs::create_directories(fs::path(file).parent_path());
+    const std::string big = "Windows Registry Editor Version 5.00\n\n"
+                            "[HKEY_CURRENT_USER\\Software\\GNU\\XviD]\n"
+                            "\"pad\"=\"" +
+                            std::string(5 << 20, 'x') + "\"\n";
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        std::function<bool()> unchanged;
+    } cases[] = {
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); },
+         [&] { return fs::is_fifo(file); }},
+        {"a link to /dev/zero", [&] { fs::create_symlink("/dev/zero", file); },
+         [&] { return fs::is_symlink(file) && fs::read_symlink(file) == "/dev/zero"; }},
+        {"a folder", [&] { fs::create_directory(file); }, [&] { return fs::is_directory(file); }},
+        {"a file of 5 MB", [&] { pvtest::WriteFileBytes(file, big); },
+         [&] { return pvtest::ReadFileBytes(file) == big; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.make();
+        EXPECT_FALSE(store.KeyExists("Software\\GNU\\XviD"));
+        std::unique_ptr<RegistryKey> key;
+        EXPECT_EQ(store.OpenKey("Software\\GNU\\XviD", Access::ReadOnly, false, key),
+                  result::FileNotFound);
+        EXPECT_TRUE(
+            result::Failed(store.OpenKey("Software\\GNU\\XviD", Access::FullAccess, true, key)));
+        EXPECT_TRUE(c.unchanged());
+        std::error_code ec;
+        fs::remove(file, ec);
+    }
 }
 
 TEST_F(RegistryStoreTest, CurrentUserFollowsXdgConfigHome) {

@@ -221,7 +221,9 @@ TEST_F(FilterGraphTest, SeekingInterfaceWorksInHundredNanosecondUnits) {
     std::int64_t current = 0;
     ASSERT_EQ(seeking->GetCurrentPosition(current), result::Ok);
     EXPECT_EQ(current, target); // at once, before the seek is carried out
-    pvtest::SpinEventLoop(300);
+    EXPECT_TRUE(graph.SeekPending());
+    // Then the position the player itself reports, where the seek has landed.
+    ASSERT_TRUE(pvtest::WaitUntil([&] { return !graph.SeekPending(); }));
     ASSERT_EQ(seeking->GetCurrentPosition(current), result::Ok);
     EXPECT_NEAR(static_cast<double>(current), 1.5e7, 500000.0);
     EXPECT_EQ(graph.GetState(), gsPaused);

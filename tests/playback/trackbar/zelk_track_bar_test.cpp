@@ -115,6 +115,9 @@ TEST_F(ZelkTrackBarTest, PressPausesAndReleaseSeeksAndResumes) {
     graph.QueryInterface(seeking);
     std::int64_t stop = 0;
     seeking->GetStopPosition(stop);
+    // Held where the seek lands, so that the player's own position can be compared.
+    graph.Pause();
+    ASSERT_TRUE(pvtest::WaitUntil([&] { return !graph.SeekPending(); }));
     EXPECT_NEAR(graph.GetPosition(), stop / 10000.0 * position / 30, 150);
 
     // A press while paused neither pauses again nor plays on release; the seek still happens.
@@ -123,7 +126,8 @@ TEST_F(ZelkTrackBarTest, PressPausesAndReleaseSeeksAndResumes) {
     EXPECT_EQ(graph.GetState(), gsPaused);
     QTest::mouseRelease(&bar, Qt::LeftButton, {}, QPoint(30, 12));
     EXPECT_EQ(graph.GetState(), gsPaused);
-    EXPECT_NEAR(graph.GetPosition(), stop / 10000.0 * bar.Position() / 30, 1);
+    ASSERT_TRUE(pvtest::WaitUntil([&] { return !graph.SeekPending(); }));
+    EXPECT_NEAR(graph.GetPosition(), stop / 10000.0 * bar.Position() / 30, 40); // a frame
 
     // The right button neither pauses nor seeks.
     graph.SetPosition(0);
@@ -189,10 +193,11 @@ TEST_F(ZelkTrackBarTest, ReleaseSeeksInProportionToTheStopPosition) {
     std::int64_t stop = 0;
     std::int64_t current = 0;
     ASSERT_EQ(seeking->GetStopPosition(stop), result::Ok);
+    ASSERT_TRUE(pvtest::WaitUntil([&] { return !graph.SeekPending(); }));
     ASSERT_EQ(seeking->GetCurrentPosition(current), result::Ok);
     EXPECT_NEAR(static_cast<double>(stop), 95e7, 1e7);
-    EXPECT_EQ(current, std::llround(stop * 0.5));
-    EXPECT_EQ(graph.GetState(), gsStopped); // it was not playing
+    EXPECT_NEAR(static_cast<double>(current), stop * 0.5, 1e7); // within a frame at 1 fps
+    EXPECT_EQ(graph.GetState(), gsStopped);                     // it was not playing
 }
 
 TEST_F(ZelkTrackBarTest, RefusedTimerRaisesFromTheOperationThatEnabledIt) {

@@ -174,6 +174,7 @@ TEST_F(VideoWindowTest, SharedMediaFilesPlayAndEndCleanly) {
                  {"mjpeg-pcm8.avi", true},  {"house_lo.wav", false},    {"debian.mp3", false}};
     for (const auto& file : files) {
         SCOPED_TRACE(file.name);
+        PV_SKIP_WITHOUT_SHARED_MEDIA(file.name);
         TFilterGraph source;
         source.SetMode(gmDVD);
         int completions = 0;

@@ -22,6 +22,20 @@ struct TemplateCase {
 
 class RegTemplateTest : public ::testing::TestWithParam<TemplateCase> {};
 
+// The hexadecimal part of a template line: the number of a 32-bit value, the bytes of a byte
+// string, or the whole of a continuation line; empty for text values.
+std::string HexDigitsOf(const std::string& line) {
+    if (line.rfind("  ", 0) == 0) {
+        return line.substr(2);
+    }
+    for (const std::string marker : {"=dword:", "=hex:"}) {
+        if (const auto at = line.find(marker); at != std::string::npos) {
+            return line.substr(at + marker.size());
+        }
+    }
+    return {};
+}
+
 TEST_P(RegTemplateTest, HasTheEditorsLayout) {
     const auto& lines = GetParam().lines();
     ASSERT_EQ(lines.size(), GetParam().lineCount);
@@ -40,9 +54,8 @@ TEST_P(RegTemplateTest, HasTheEditorsLayout) {
         if (line.find("=dword:") != std::string::npos) {
             EXPECT_EQ(line.size() - line.find("=dword:"), 15u) << "eight hex digits: " << line;
         }
-        for (char c : line.substr(line.find('=') + 1)) {
-            EXPECT_FALSE(c >= 'A' && c <= 'F' && line.find("=hex:") != std::string::npos);
-        }
+        EXPECT_EQ(HexDigitsOf(line).find_first_not_of("0123456789abcdef,\\"), std::string::npos)
+            << "lower-case hexadecimal: " << line;
     }
 }
 

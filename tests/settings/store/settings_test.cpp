@@ -358,6 +358,41 @@ TEST_F(SettingsTest, AWritableProgramFolderKeepsTheFileBesideTheProgram) {
     EXPECT_FALSE(fs::exists(m_dir.file("home-config")));
 }
 
+TEST_F(SettingsTest, ASettingsFileThatIsNoPlainFileOfSaneSizeCountsAsAbsentAndIsKept) {
+    // Read as settings, each would block the start, read without end or take a large file for
+    // ours; saving would replace what the user put there.
+    const std::string big = "[Main]\nMaxFileSize=77\n;" + std::string(2 << 20, 'x') + "\n";
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> make;
+        std::function<bool(const std::string&)> unchanged;
+    } cases[] = {
+        {"a FIFO", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+         [](const std::string& p) { return fs::is_fifo(p); }},
+        {"a link to /dev/zero", [](const std::string& p) { fs::create_symlink("/dev/zero", p); },
+         [](const std::string& p) {
+             return fs::is_symlink(p) && fs::read_symlink(p) == "/dev/zero";
+         }},
+        {"a folder", [](const std::string& p) { fs::create_directory(p); },
+         [](const std::string& p) { return fs::is_directory(p); }},
+        {"a file of 2 MB", [&](const std::string& p) { pvtest::WriteFileBytes(p, big); },
+         [&](const std::string& p) { return pvtest::ReadFileBytes(p) == big; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.make(IniPath());
+        MaxFileSize = 5;
+        Volume = 3;
+        LoadSettings();
+        EXPECT_EQ(MaxFileSize, 250);
+        EXPECT_EQ(Volume, 100);
+        EXPECT_THROW(SaveSettings(), ESettingsWriteError);
+        EXPECT_TRUE(c.unchanged(IniPath()));
+        std::error_code ec;
+        fs::remove(IniPath(), ec);
+    }
+}
+
 TEST(AppDir, IsTheFolderOfTheRunningProgramByDefault) {
     SetProgramFilePath({});
     const auto expected = fs::canonical("/proc/self/exe").parent_path().string() + "/";
