@@ -10,10 +10,14 @@
 # The two commands alternate, several rounds; prints each run and, per job, the medians of wall
 # time, CPU time (user + system) and peak memory of each, and the ratios of the medians.
 #
-#   [JOBS="ref long dvd"] [SOURCES=dir] bench/convert/bench_convert.sh [build-dir] [rounds]
+#   [JOBS="ref long dvd"] [SOURCES=dir] [XVID_OPTIONS=...] bench/convert/bench_convert.sh \
+#       [build-dir] [rounds]
 #
-# SOURCES keeps the generated clips between calls (they take a while to make). Not a test: run
-# it by hand, on an otherwise quiet machine for wall times; CPU times hold up better under load.
+# SOURCES keeps the generated clips between calls (they take a while to make). ffmpeg runs
+# libxvid with its own defaults, a lighter search than the program's XviD profile (motion search
+# 6, VHQ 1, chroma motion, two B-frames); XVID_OPTIONS="-me_quality 6 -mbd rd -bf 2 -cmp chroma"
+# makes it search about as hard. Not a test: run it by hand, on an otherwise quiet machine for
+# wall times; CPU times hold up better under load.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -87,7 +91,7 @@ for job in $jobs; do
         measure "$convert" --overwrite --screen "$screen" --bitrate 400 --quality 1 --codec xvid \
             "$source" "$work/ours.avi" >>"$work/ours"
         measure ffmpeg -nostdin -y -i "$source" -vf "fps=12.5,$fit" -c:v libxvid -b:v 400k \
-            -c:a libmp3lame -b:a 48k -ac 1 -ar 32000 "$work/theirs.avi" >>"$work/theirs"
+            ${XVID_OPTIONS:-} -c:a libmp3lame -b:a 48k -ac 1 -ar 32000 "$work/theirs.avi" >>"$work/theirs"
         printf '%-4s run %d: portavid-convert %s s wall %s s CPU, ffmpeg %s s wall %s s CPU\n' \
             "$job" "$i" $(tail -n1 "$work/ours" | cut -d' ' -f1,2) \
             $(tail -n1 "$work/theirs" | cut -d' ' -f1,2)
