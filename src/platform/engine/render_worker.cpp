@@ -53,28 +53,14 @@ const PlanClip* ClipAt(const PlanGroup& group, double t, int* index) {
     return nullptr;
 }
 
-// What the fitting stage makes the picture of a step from.
-enum class PictureJob {
-    None,   // a sound-only render
-    Black,  // no picture at this time
-    Repeat, // the picture fitted last, again
-    Fit,    // the decoded source picture, fitted into the frame
-};
-
-// One step of the output: the picture of one frame and the sound that goes with it. The reading
-// stage fills in the job (with a reference to the decoded picture, never a copy), the fitting
-// stage the picture.
+// One step of the output: the picture of one frame and the sound that goes with it.
 struct Step {
-    PictureJob job = PictureJob::None;
-    av::Frame source;
-    AVRational sampleAspect{1, 1};
-    int stretchMode = 0;
     av::Frame picture; // null for a sound-only render
     std::vector<std::int16_t> sound;
     double endTime = 0;
 };
 
-// A bounded hand-over between two stages of the render, each on a thread of its own.
+// A bounded hand-over between the reading and the encoding thread.
 class StepQueue {
 public:
     explicit StepQueue(std::atomic<bool>& cancel) : m_cancel(cancel) {}
@@ -128,17 +114,16 @@ private:
 class Render {
 public:
     Render(const RenderPlan& plan, RenderProgress& progress)
-        : m_plan(plan), m_progress(progress), m_toFit(m_cancel), m_toEncode(m_cancel) {}
+        : m_plan(plan), m_progress(progress), m_queue(m_cancel) {}
 
     long Run(std::string& error);
 
 private:
     ResultCode Prepare(std::string& error);
     void Produce();
-    void FitPictures();
     void Consume();
-    ResultCode ChoosePicture(std::int64_t k, Step& step, std::string& error);
-    ResultCode MakePicture(Step& step, std::string& error);
+    ResultCode MakePicture(std::int64_t k, av::Frame& out, std::string& error);
+    av::Frame Black(); // a reference to the one black frame
     ResultCode MakeSound(std::int64_t from, std::int64_t to, std::vector<std::int16_t>& out,
                          std::string& error);
     ResultCode WriteChunks(std::vector<EncodedChunk>& chunks, std::string& error);
@@ -149,13 +134,8 @@ private:
 
     const RenderPlan& m_plan;
     RenderProgress& m_progress;
-    std::atomic<bool> m_cancel{false}; // an error on any of the threads
-    // Three stages on three threads: reading (decoding, sound), fitting (scaling the pictures
-    // into the frame), encoding and writing. The decoder's own threads then always have the
-    // next pictures to work on, while the fitting of one picture overlaps the encoding of the
-    // one before.
-    StepQueue m_toFit;
-    StepQueue m_toEncode;
+    std::atomic<bool> m_cancel{false}; // an error on either thread
+    StepQueue m_queue;
 
     const PlanGroup* m_video = nullptr;
     const PlanGroup* m_audio = nullptr;
@@ -170,12 +150,11 @@ private:
     std::int64_t m_chunksWritten = 0;
     std::int64_t m_videoBytes = 0; // encoded picture data written so far
     std::int64_t m_repeatedFrames = 0;
-    // Fitting stage only.
     std::unique_ptr<PictureFitter> m_fitter;
     av::Frame m_lastPicture;
     av::Frame m_black;
-    // Reading stage only: the source picture fitted last, by clip and frame number, so that a
-    // picture shown for several frames (a source slower than the output) is fitted once.
+    // The source picture fitted last, by clip and frame number: a picture shown for several
+    // frames (a source slower than the output) is fitted once and handed on again.
     int m_lastFitClip = -1;
     std::int64_t m_lastFitFrame = -1;
     // Sound not yet written: it goes out a second at a time, so that the file holds one sound
@@ -198,8 +177,7 @@ void Render::Fail(ResultCode rc, const std::string& error) {
         }
     }
     m_cancel = true;
-    m_toFit.Wake();
-    m_toEncode.Wake();
+    m_queue.Wake();
 }
 
 ResultCode Render::Prepare(std::string& error) {
@@ -270,13 +248,13 @@ ResultCode Render::Prepare(std::string& error) {
     return m_output.Begin(error);
 }
 
-ResultCode Render::ChoosePicture(std::int64_t k, Step& step, std::string& error) {
+ResultCode Render::MakePicture(std::int64_t k, av::Frame& out, std::string& error) {
     double t = k * m_stepSeconds;
     int index = -1;
     const PlanClip* clip = ClipAt(*m_video, t, &index);
     if (clip == nullptr || !clip->hasStream) {
-        step.job = PictureJob::Black;
-        return result::Ok;
+        out = Black();
+        return out ? result::Ok : result::OutOfMemory;
     }
     auto& reader = m_videoReaders[index];
     if (!reader) {
@@ -304,54 +282,33 @@ ResultCode Render::ChoosePicture(std::int64_t k, Step& step, std::string& error)
                     " s, before its stated length (damaged file?)";
             return result::InvalidFileFormat;
         }
-        step.job = PictureJob::Repeat;
-        return result::Ok;
+        out = m_lastPicture ? av::Frame(av_frame_clone(m_lastPicture.get())) : Black();
+        return out ? result::Ok : result::OutOfMemory;
     }
-    if (index == m_lastFitClip && r.FrameNumber() == m_lastFitFrame) {
-        step.job = PictureJob::Repeat;
-        return result::Ok;
+    if (index == m_lastFitClip && r.FrameNumber() == m_lastFitFrame && m_lastPicture) {
+        out.reset(av_frame_clone(m_lastPicture.get())); // the same picture again
+        return out ? result::Ok : result::OutOfMemory;
     }
-    step.source.reset(av_frame_clone(frame));
-    if (!step.source) {
+    out = m_fitter->Fit(*frame, r.SampleAspect(), clip->stretchMode);
+    if (!out) {
+        error = "Cannot scale the picture";
         return result::OutOfMemory;
     }
-    step.job = PictureJob::Fit;
-    step.sampleAspect = r.SampleAspect();
-    step.stretchMode = clip->stretchMode;
+    m_lastPicture.reset(av_frame_clone(out.get()));
     m_lastFitClip = index;
     m_lastFitFrame = r.FrameNumber();
     return result::Ok;
 }
 
-ResultCode Render::MakePicture(Step& step, std::string& error) {
-    switch (step.job) {
-    case PictureJob::None:
-        return result::Ok;
-    case PictureJob::Repeat:
-        if (m_lastPicture) {
-            step.picture.reset(av_frame_clone(m_lastPicture.get()));
-            break;
-        }
-        [[fallthrough]];
-    case PictureJob::Black:
+av::Frame Render::Black() {
+    // The encoders only read their pictures, so every black frame can share one buffer.
+    if (!m_black) {
+        m_black = m_fitter->Black();
         if (!m_black) {
-            m_black = m_fitter->Black();
+            return nullptr;
         }
-        if (m_black) {
-            step.picture.reset(av_frame_clone(m_black.get()));
-        }
-        break;
-    case PictureJob::Fit:
-        step.picture = m_fitter->Fit(*step.source, step.sampleAspect, step.stretchMode);
-        step.source.reset(); // the decoder may have its picture back
-        if (!step.picture) {
-            error = "Cannot scale the picture";
-            return result::OutOfMemory;
-        }
-        m_lastPicture.reset(av_frame_clone(step.picture.get()));
-        break;
     }
-    return step.picture ? result::Ok : result::OutOfMemory;
+    return av::Frame(av_frame_clone(m_black.get()));
 }
 
 ResultCode Render::MakeSound(std::int64_t from, std::int64_t to, std::vector<std::int16_t>& out,
@@ -420,7 +377,7 @@ void Render::Produce() {
         Step step;
         ResultCode rc = result::Ok;
         if (m_video != nullptr) {
-            rc = ChoosePicture(k, step, error);
+            rc = MakePicture(k, step.picture, error);
         }
         if (result::Succeeded(rc) && m_audio != nullptr) {
             std::int64_t from =
@@ -440,30 +397,13 @@ void Render::Produce() {
             break;
         }
         step.endTime = std::min(m_plan.duration, (k + 1) * m_stepSeconds);
-        if (!m_toFit.Push(std::move(step))) {
+        if (!m_queue.Push(std::move(step))) {
             break;
         }
     }
     m_videoReaders.clear();
     m_audioReaders.clear();
-    m_toFit.Finish();
-}
-
-void Render::FitPictures() {
-    std::string error;
-    Step step;
-    while (!Stopping() && m_toFit.Pop(step)) {
-        ResultCode rc = MakePicture(step, error);
-        if (result::Failed(rc)) {
-            Fail(rc, error);
-            break;
-        }
-        if (!m_toEncode.Push(std::move(step))) {
-            break;
-        }
-    }
-    m_toFit.Close(); // the reading stage stops too when this one ends early
-    m_toEncode.Finish();
+    m_queue.Finish();
 }
 
 ResultCode Render::WriteChunks(std::vector<EncodedChunk>& chunks, std::string& error) {
@@ -509,7 +449,7 @@ void Render::Consume() {
     std::vector<EncodedChunk> chunks;
     Step step;
     std::int64_t frames = 0;
-    while (!Stopping() && m_toEncode.Pop(step)) {
+    while (!Stopping() && m_queue.Pop(step)) {
         ResultCode rc = result::Ok;
         if (step.picture) {
             if (m_videoBytes > 0 && OverBudget(frames)) {
@@ -537,13 +477,13 @@ void Render::Consume() {
         }
         if (result::Failed(rc)) {
             Fail(rc, error);
-            m_toEncode.Close();
+            m_queue.Close();
             return;
         }
         m_progress.position = static_cast<std::int64_t>(std::llround(step.endTime * 1e7));
     }
     if (Stopping()) {
-        m_toEncode.Close();
+        m_queue.Close();
         return;
     }
     ResultCode rc = result::Ok;
@@ -582,12 +522,9 @@ long Render::Run(std::string& error) {
         return EC_ERRORABORT;
     }
     std::thread producer([this] { Produce(); });
-    std::thread fitter([this] { FitPictures(); });
     Consume();
     m_cancel = m_cancel.load() || m_progress.stop.load();
-    m_toEncode.Wake();
-    m_toFit.Wake();
-    fitter.join();
+    m_queue.Wake();
     producer.join();
     if (m_errorCode != result::Ok) {
         error = m_error;

@@ -2,8 +2,8 @@
 
 // The work of one render, run on the engine's worker thread: reads the clips of the time line,
 // fits the pictures into the frame, encodes them, converts the sound and writes the AVI.
-// Reading (decoding, sound), fitting and encoding with writing each run on a thread of their
-// own, handing whole frame steps on through short queues, so that every core stays busy.
+// Decoding and fitting run on one thread and encoding and writing on another, handing whole
+// frame steps over through a short queue, so both cores are busy.
 
 #include "platform/engine/render_plan.h"
 #include "platform/result/result_code.h"
