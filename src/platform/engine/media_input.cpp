@@ -78,8 +78,14 @@ ResultCode OpenMediaInput(const std::string& path, AVMediaType type, const std::
     avcodec_parameters_to_context(input.decoder.get(), raw->streams[index]->codecpar);
     input.decoder->pkt_timebase = raw->streams[index]->time_base;
     if (type == AVMEDIA_TYPE_VIDEO) {
+        // A decoder that works on several pictures at once gets a thread more than there are
+        // cores, so that one waiting for the rows of its reference pictures leaves no core idle.
+        // One that only splits a picture into slices (MPEG-2) gains nothing from threads beyond
+        // the cores and spends more CPU time on them (measured: 4 % on a DVD-style source).
         unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-        input.decoder->thread_count = static_cast<int>(std::min(cores + 1, 8u));
+        bool frameThreads = (codec->capabilities & AV_CODEC_CAP_FRAME_THREADS) != 0;
+        input.decoder->thread_count =
+            static_cast<int>(std::min(frameThreads ? cores + 1 : cores, 8u));
         input.decoder->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
     }
     rc = avcodec_open2(input.decoder.get(), codec, nullptr);

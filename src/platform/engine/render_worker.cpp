@@ -1,13 +1,13 @@
 #include "platform/engine/render_worker.h"
 
+#include "platform/encoders/video_compressor.h"
+#include "platform/encoders/video_encoder.h"
 #include "platform/engine/audio_clip_reader.h"
 #include "platform/engine/avi_output.h"
 #include "platform/engine/picture_fitter.h"
-#include "platform/registry/registry_store.h"
 #include "platform/engine/render_engine.h"
 #include "platform/engine/video_clip_reader.h"
-#include "platform/encoders/video_compressor.h"
-#include "platform/encoders/video_encoder.h"
+#include "platform/registry/registry_store.h"
 
 #include <algorithm>
 #include <cmath>
@@ -123,6 +123,7 @@ private:
     void Produce();
     void Consume();
     ResultCode MakePicture(std::int64_t k, av::Frame& out, std::string& error);
+    av::Frame Black(); // a reference to the one black frame
     ResultCode MakeSound(std::int64_t from, std::int64_t to, std::vector<std::int16_t>& out,
                          std::string& error);
     ResultCode WriteChunks(std::vector<EncodedChunk>& chunks, std::string& error);
@@ -151,6 +152,11 @@ private:
     std::int64_t m_repeatedFrames = 0;
     std::unique_ptr<PictureFitter> m_fitter;
     av::Frame m_lastPicture;
+    av::Frame m_black;
+    // The source picture fitted last, by clip and frame number: a picture shown for several
+    // frames (a source slower than the output) is fitted once and handed on again.
+    int m_lastFitClip = -1;
+    std::int64_t m_lastFitFrame = -1;
     // Sound not yet written: it goes out a second at a time, so that the file holds one sound
     // chunk per second rather than one per frame.
     std::vector<std::int16_t> m_pendingSound;
@@ -254,12 +260,13 @@ ResultCode Render::MakePicture(std::int64_t k, av::Frame& out, std::string& erro
     int index = -1;
     const PlanClip* clip = ClipAt(*m_video, t, &index);
     if (clip == nullptr || !clip->hasStream) {
-        out = m_fitter->Black();
+        out = Black();
         return out ? result::Ok : result::OutOfMemory;
     }
     auto& reader = m_videoReaders[index];
     if (!reader) {
         m_videoReaders.clear(); // clips follow one another: the previous one is done
+        m_lastFitClip = -1;
         auto fresh = std::make_unique<VideoClipReader>();
         ResultCode rc = fresh->Open(clip->path, clip->mediaStart, &m_progress.stop, error);
         if (result::Failed(rc)) {
@@ -282,7 +289,11 @@ ResultCode Render::MakePicture(std::int64_t k, av::Frame& out, std::string& erro
                     " s, before its stated length (damaged file?)";
             return result::InvalidFileFormat;
         }
-        out = m_lastPicture ? av::Frame(av_frame_clone(m_lastPicture.get())) : m_fitter->Black();
+        out = m_lastPicture ? av::Frame(av_frame_clone(m_lastPicture.get())) : Black();
+        return out ? result::Ok : result::OutOfMemory;
+    }
+    if (index == m_lastFitClip && r.FrameNumber() == m_lastFitFrame && m_lastPicture) {
+        out.reset(av_frame_clone(m_lastPicture.get())); // the same picture again
         return out ? result::Ok : result::OutOfMemory;
     }
     out = m_fitter->Fit(*frame, r.SampleAspect(), clip->stretchMode);
@@ -291,7 +302,20 @@ ResultCode Render::MakePicture(std::int64_t k, av::Frame& out, std::string& erro
         return result::OutOfMemory;
     }
     m_lastPicture.reset(av_frame_clone(out.get()));
+    m_lastFitClip = index;
+    m_lastFitFrame = r.FrameNumber();
     return result::Ok;
+}
+
+av::Frame Render::Black() {
+    // The encoders only read their pictures, so every black frame can share one buffer.
+    if (!m_black) {
+        m_black = m_fitter->Black();
+        if (!m_black) {
+            return nullptr;
+        }
+    }
+    return av::Frame(av_frame_clone(m_black.get()));
 }
 
 ResultCode Render::MakeSound(std::int64_t from, std::int64_t to, std::vector<std::int16_t>& out,

@@ -77,6 +77,7 @@ ResultCode VideoClipReader::FrameAt(double mediaTime, const AVFrame** frame, std
         std::swap(m_current, m_next);
         m_currentTime = m_nextTime;
         m_haveCurrent = true;
+        ++m_frameNumber;
         ResultCode rc = Advance(error);
         if (result::Failed(rc)) {
             return rc;

@@ -18,6 +18,8 @@ public:
     ResultCode FrameAt(double mediaTime, const AVFrame** frame, std::string& error);
     // Sample aspect ratio of the source pictures (1:1 when unknown).
     AVRational SampleAspect() const;
+    // Counts the pictures FrameAt has moved on to: the same number means the same picture.
+    std::int64_t FrameNumber() const { return m_frameNumber; }
 
 private:
     ResultCode Advance(std::string& error); // decodes the next frame into m_next
@@ -29,4 +31,5 @@ private:
     bool m_haveCurrent = false, m_haveNext = false, m_ended = false;
     double m_currentTime = 0, m_nextTime = 0;
     double m_frameDuration = 0.04;
+    std::int64_t m_frameNumber = 0;
 };

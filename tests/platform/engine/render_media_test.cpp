@@ -185,6 +185,45 @@ TEST(RenderCut, StartsAtTheExactFrameInsideAGop) {
     }
 }
 
+// Every output frame shows the source picture of its own time, whether the output rate drops
+// pictures, halves the rate or shows each picture for several frames: the source's luma steps
+// by 16 a picture (repeating after twelve), so a picture shown early, late or stuck shows up.
+TEST(RenderRates, EveryFrameShowsTheSourcePictureOfItsTime) {
+    struct RateCase {
+        int sourceFps;
+        double outputFps;
+    };
+    for (const RateCase& c : {RateCase{10, 25}, RateCase{30, 25}, RateCase{25, 12.5}}) {
+        std::string name = "steps" + std::to_string(c.sourceFps);
+        std::string src = Scratch().file(name + ".mkv");
+        ASSERT_TRUE(pvtest::Ffmpeg(
+            "-f lavfi -i \"color=c=black:s=160x120:r=" + std::to_string(c.sourceFps) +
+            ":d=2,geq=lum='20+16*mod(N,12)':cb=128:cr=128\" -f lavfi -i "
+            "sine=r=48000:d=2 -c:v ffv1 -c:a flac " +
+            src));
+        PartSpec part;
+        part.source = src;
+        part.stop = 2;
+        part.width = 160;
+        part.height = 120;
+        part.threshold = 1000;
+        Timeline timeline;
+        BuildPart(part, timeline);
+        ASSERT_EQ(timeline.GetGroup(0).SetOutputFPS(c.outputFps), result::Ok);
+        ASSERT_EQ(timeline.GetGroup(1).SetOutputFPS(c.outputFps), result::Ok);
+        std::string out = Scratch().file(name + ".avi");
+        RenderOutcome r = RenderTimeline(timeline, out);
+        ASSERT_EQ(r.eventCode, EC_COMPLETE) << r.error;
+        auto frames = DecodeLuma(out);
+        ASSERT_EQ(frames.size(), static_cast<size_t>(std::lround(2 * c.outputFps))) << name;
+        for (size_t k = 0; k < frames.size(); ++k) {
+            long picture = static_cast<long>(std::floor(k * c.sourceFps / c.outputFps + 1e-6));
+            EXPECT_NEAR(frames[k].second, 20 + 16 * (picture % 12), 5)
+                << name << " frame " << k << " should show source picture " << picture;
+        }
+    }
+}
+
 TEST(RenderSound, SixChannelsMixDownAndAVideoWithoutSoundGivesSilenceUpToItsEnd) {
     std::string six = Scratch().file("six.mkv");
     ASSERT_TRUE(pvtest::Ffmpeg("-f lavfi -i testsrc=s=160x120:r=25:d=2 -f lavfi -i "
