@@ -33,7 +33,6 @@ void SetPcmFormat(TimelineGroup& group, const AudioLayout& layout) {
     type.wave.samplesPerSec = static_cast<std::uint32_t>(layout.SampleRate);
     type.wave.avgBytesPerSec = static_cast<std::uint32_t>(layout.AvgBytesPerSec);
     CheckDSError(group.SetMediaType(type));
-    FreeMediaType(type);
 }
 
 PartRender::PartRender(MainState& state) : m_state(state) {}
