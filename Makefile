@@ -3,6 +3,8 @@
 
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
+# Extra CMake settings, e.g. CMAKE_ARGS=-DPV_WERROR=ON (CI turns warnings into errors).
+CMAKE_ARGS ?=
 
 .PHONY: run test deps configure build clean
 
@@ -16,7 +18,7 @@ deps:
 	bash scripts/install-deps.sh
 
 configure: deps
-	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_ARGS)
 
 build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)

@@ -164,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(Bad, RenderFailure,
                                            BadCase{"TruncatedSource", Truncated, NormalOutput},
                                            BadCase{"OutputFolderMissing", Good, NoFolder},
                                            BadCase{"DiskFull", Good, FullDisk}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 // The encoders take their bit rate from their profiles in the current user's store.
 TEST(RenderProfile, EncodersFollowTheBitRateInTheirKeys) {

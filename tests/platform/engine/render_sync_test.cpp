@@ -270,9 +270,9 @@ TEST_P(RenderSync, OneChunkPerFrameAndSoundMeetsPicture) {
 INSTANTIATE_TEST_SUITE_P(Encoders, RenderSync,
                          ::testing::Values(SyncCase{false, 30, "XVID"}, SyncCase{false, 18, "XVID"},
                                            SyncCase{true, 30, "DX50"}, SyncCase{true, 18, "DX50"}),
-                         [](const auto& info) {
-                             return std::string(info.param.fourcc) +
-                                    (info.param.threshold < 25 ? "_halved" : "_full");
+                         [](const auto& testInfo) {
+                             return std::string(testInfo.param.fourcc) +
+                                    (testInfo.param.threshold < 25 ? "_halved" : "_full");
                          });
 
 } // namespace

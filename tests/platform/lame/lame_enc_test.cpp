@@ -172,9 +172,9 @@ INSTANTIATE_TEST_SUITE_P(Settings, LameEncModule,
                                            Case{true, 22050, 64, 2, 0, 8},
                                            Case{false, 32000, 48, 3, 2, 3},
                                            Case{true, 32000, 96, 3, 2, 7}),
-                         [](const auto& info) {
-                             return std::string(info.param.stereo ? "Stereo" : "Mono") +
-                                    std::to_string(info.param.sampleRate);
+                         [](const auto& testInfo) {
+                             return std::string(testInfo.param.stereo ? "Stereo" : "Mono") +
+                                    std::to_string(testInfo.param.sampleRate);
                          });
 
 TEST(LameEncModuleErrors, RefusesWhatItCannotDeliver) {
