@@ -19,6 +19,9 @@ packages=(
   mplayer mencoder
   # the benchmarks measure peak memory and work out ratios
   time bc
+  # the sanitized test build and the fuzzer (make test-sanitize, make fuzz): clang with its
+  # sanitizer and libFuzzer run-time libraries; the fuzzer's hand-made seeds are written by Python
+  clang libclang-rt-14-dev python3
 )
 
 missing=()
