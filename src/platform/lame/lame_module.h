@@ -15,9 +15,8 @@ public:
 
     // Loads FileName from folder by its full path and resolves beInitStream, beEncodeChunk,
     // beDeinitStream and beCloseStream in that order. Null when the folder is not an absolute
-    // path, the file is no loadable module, or an entry point is missing; a module
-    // loaded on the way is released again. A module elsewhere on the library search path is
-    // never picked up.
+    // path, the file is no loadable module, or an entry point is missing; a module loaded on the
+    // way is released again. A module elsewhere on the library search path is never picked up.
     static std::unique_ptr<LameModule> Load(const std::string& folder);
 
     ~LameModule();
