@@ -1,5 +1,16 @@
 include(GoogleTest)
 
+# In a sanitized build every test, and every program a test starts, reports through these settings:
+# a stack trace for undefined behaviour, and leaks checked except those the suppression file names
+# (libraries not our own).
+set(PV_SANITIZER_ENV "")
+if(PV_SANITIZE)
+    set(PV_SANITIZER_ENV
+        "ASAN_OPTIONS=detect_leaks=1"
+        "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
+        "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/sanitizer/leaks.supp:print_suppressions=0")
+endif()
+
 # pv_add_gtest(NAME SOURCES a.cpp b.cpp LIBS lib1 lib2)
 # A GoogleTest suite run under CTest without a display: widgets use the offscreen platform.
 # Tests find the program folder and the shared sample media through the environment.
@@ -14,8 +25,10 @@ function(pv_add_gtest name)
                                           pv_test_support)
     # The environment goes through `cmake -E env` as the tests' launcher: a list given to the
     # ENVIRONMENT property of discovered tests loses all but its first item (CMake 3.25).
-    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
-        "${CMAKE_COMMAND};-E;env;QT_QPA_PLATFORM=offscreen;PV_BIN_DIR=${PV_BIN_DIR};PV_SHARED_MEDIA_DIR=${PV_SHARED_MEDIA_DIR};PV_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+    set(launcher ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen PV_BIN_DIR=${PV_BIN_DIR}
+                 PV_SHARED_MEDIA_DIR=${PV_SHARED_MEDIA_DIR} PV_SOURCE_DIR=${CMAKE_SOURCE_DIR}
+                 ${PV_SANITIZER_ENV})
+    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${launcher}")
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60

@@ -21,6 +21,9 @@ packages=(
   time bc
   # the installed desktop entry is checked against the desktop-entry rules
   desktop-file-utils
+  # the sanitized test build and the fuzzer (make test-sanitize, make fuzz): clang with its
+  # sanitizer and libFuzzer run-time libraries; the fuzzer's hand-made seeds are written by Python
+  clang libclang-rt-14-dev python3
 )
 
 missing=()

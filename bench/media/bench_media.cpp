@@ -7,7 +7,6 @@
 
 #include "media/avi_writer.h"
 #include "media/mp3_writer.h"
-#include "settings/store/settings.h"
 
 #include <algorithm>
 #include <chrono>
@@ -81,9 +80,9 @@ long RemuxPeakKb(const fs::path& in, const fs::path& out) {
 
 int main(int argc, char** argv) {
     const int seconds = argc > 1 ? std::atoi(argv[1]) : 600;
-    AppDir = fs::canonical("/proc/self/exe").parent_path().string() + "/";
-    if (!LoadMp3Encoder()) {
-        std::fprintf(stderr, "lame_enc.so not found in %s\n", AppDir.c_str());
+    const std::string programFolder = fs::canonical("/proc/self/exe").parent_path().string() + "/";
+    if (!LoadMp3Encoder(programFolder)) {
+        std::fprintf(stderr, "lame_enc.so not found in %s\n", programFolder.c_str());
         return 1;
     }
     const fs::path dir = fs::temp_directory_path() / ("pv-bench-" + std::to_string(getpid()));

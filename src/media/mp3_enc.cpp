@@ -1,75 +1,41 @@
 #include "media/mp3_enc.h"
 
-#include "platform/lame/blade_enc.h"
-#include "settings/store/settings.h"
+#include "platform/lame/lame_module.h"
 
 #include <cassert>
 #include <cstring>
-#include <dlfcn.h>
 #include <memory>
 #include <new>
 #include <string>
 
 namespace {
 
-struct ModuleCloser {
-    void operator()(void* handle) const { dlclose(handle); }
-};
-using ModuleHandle = std::unique_ptr<void, ModuleCloser>;
-
-// The process-wide binding: one module, four entry points.
-struct Binding {
-    ModuleHandle module;
-    BEINITSTREAM initStream = nullptr;
-    BEENCODECHUNK encodeChunk = nullptr;
-    BEDEINITSTREAM deinitStream = nullptr;
-    BECLOSESTREAM closeStream = nullptr;
-};
-Binding g_binding;
-
-template <typename F> bool Resolve(void* module, const char* name, F& function) {
-    function = reinterpret_cast<F>(dlsym(module, name));
-    return function != nullptr;
-}
+// The process-wide binding: the loaded module with its four entry points, or none.
+std::unique_ptr<LameModule> g_module;
 
 } // namespace
 
-bool LoadMp3Encoder() {
-    if (g_binding.module) {
-        return true;
+bool LoadMp3Encoder(const std::string& folder) {
+    if (!g_module) {
+        g_module = LameModule::Load(folder);
     }
-    // The full path: a module elsewhere on the search path must never be picked up, so a bare
-    // or relative name (AppDir not yet known) loads nothing.
-    if (AppDir.empty() || AppDir.front() != '/') {
-        return false;
-    }
-    const std::string path = AppDir + "lame_enc.so";
-    Binding binding;
-    binding.module.reset(dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL));
-    if (!binding.module || !Resolve(binding.module.get(), "beInitStream", binding.initStream) ||
-        !Resolve(binding.module.get(), "beEncodeChunk", binding.encodeChunk) ||
-        !Resolve(binding.module.get(), "beDeinitStream", binding.deinitStream) ||
-        !Resolve(binding.module.get(), "beCloseStream", binding.closeStream)) {
-        return false; // the module, if any, is released with binding
-    }
-    g_binding = std::move(binding);
-    return true;
+    return g_module != nullptr;
 }
 
 void UnloadMp3Encoder() {
-    g_binding = Binding{};
+    g_module.reset();
 }
 
 CMp3Enc::~CMp3Enc() {
-    if (m_stream != 0 && g_binding.closeStream != nullptr) {
-        g_binding.closeStream(m_stream);
+    if (m_stream != 0 && g_module) {
+        g_module->CloseStream(m_stream);
     }
 }
 
 bool CMp3Enc::Init(bool Stereo, std::int32_t SampleRate, std::int32_t BitRate) {
     assert((SampleRate < 32000 || (Stereo && BitRate >= 80) || (!Stereo && BitRate >= 48)) &&
            "SampleRate < 32000 || (Stereo && BitRate >= 80) || (! Stereo && BitRate >= 48)");
-    if (!g_binding.module || m_stream != 0) {
+    if (!g_module || m_stream != 0) {
         return false;
     }
     BE_CONFIG config;
@@ -90,13 +56,13 @@ bool CMp3Enc::Init(bool Stereo, std::int32_t SampleRate, std::int32_t BitRate) {
     std::uint32_t samples = 0;
     std::uint32_t bufferSize = 0;
     HBE_STREAM stream = 0;
-    if (g_binding.initStream(&config, &samples, &bufferSize, &stream) != BE_ERR_SUCCESSFUL) {
+    if (g_module->InitStream(&config, &samples, &bufferSize, &stream) != BE_ERR_SUCCESSFUL) {
         return false;
     }
     // An encoder that takes no samples per call could never be fed.
     std::unique_ptr<std::uint8_t[]> buffer(new (std::nothrow) std::uint8_t[bufferSize + 1]);
     if (samples == 0 || !buffer) {
-        g_binding.closeStream(stream);
+        g_module->CloseStream(stream);
         return false;
     }
     m_outputBuffer = std::move(buffer);
@@ -113,7 +79,7 @@ const std::uint8_t* CMp3Enc::EncodeChunk(std::uint32_t count, const std::int16_t
         return nullptr;
     }
     // The interface takes a non-const pointer but only reads the samples.
-    if (g_binding.encodeChunk(m_stream, count, const_cast<std::int16_t*>(pcm), m_outputBuffer.get(),
+    if (g_module->EncodeChunk(m_stream, count, const_cast<std::int16_t*>(pcm), m_outputBuffer.get(),
                               &bytes) != BE_ERR_SUCCESSFUL) {
         bytes = 0;
         return nullptr;
@@ -126,8 +92,8 @@ const std::uint8_t* CMp3Enc::Finish(std::uint32_t& bytes) {
     if (m_stream == 0) {
         return nullptr;
     }
-    const BE_ERR result = g_binding.deinitStream(m_stream, m_outputBuffer.get(), &bytes);
-    g_binding.closeStream(m_stream);
+    const BE_ERR result = g_module->DeinitStream(m_stream, m_outputBuffer.get(), &bytes);
+    g_module->CloseStream(m_stream);
     m_stream = 0;
     if (result != BE_ERR_SUCCESSFUL) {
         bytes = 0;

@@ -1,14 +1,16 @@
 #pragma once
 
-// The binding to the MP3 encoder module lame_enc.so in the program's folder (AppDir), loaded at
-// run time, and CMp3Enc, one encoder stream. Single-threaded: the UI thread only.
+// The binding to the MP3 encoder module lame_enc.so in the program's folder, loaded at run time,
+// and CMp3Enc, one encoder stream. Single-threaded: the UI thread only.
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 // True when the module and its four entry points are available; true at once when loaded already.
-// Loads AppDir + "lame_enc.so" by its full path, never through the library search path.
-bool LoadMp3Encoder();
+// Loads lame_enc.so from folder (the program folder, an absolute path) by its full path, never
+// through the library search path.
+bool LoadMp3Encoder(const std::string& folder);
 // Releases the module when one is loaded.
 void UnloadMp3Encoder();
 

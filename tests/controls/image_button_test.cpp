@@ -48,8 +48,8 @@ class ImageButton : public ::testing::Test {
 protected:
     void SetUp() override {
         window.resize(200, 100);
-        for (TImageButton* b : {&a, &b, &c}) {
-            Dress(*b);
+        for (TImageButton* button : {&a, &b, &c}) {
+            Dress(*button);
         }
         a.move(10, 10);
         b.move(40, 10);

@@ -314,7 +314,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, AviReaderIndexes,
                                            IndexCase{"Idx1WithJunk", Index::Idx1Relative, true},
                                            IndexCase{"StandardWithJunk", Index::Standard, true},
                                            IndexCase{"SuperWithJunk", Index::Super, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(AviReader, SuperIndexWithSeveralEntriesFollowsEveryOne) {
     Layout l;
@@ -448,7 +448,7 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"Idx1VideoEntryMarkedList", nullptr,
                [](auto& b) { b[Find(b, "idx1") + 8 + 4] |= 1; }},
         Damage{"Idx1Truncated", nullptr, [](auto& b) { b.resize(b.size() - 20); }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(AviReader, UnexpectedChunkInPlaceOfIndxLeavesTheStreamWithoutTable) {
     Layout l;

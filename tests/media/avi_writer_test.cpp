@@ -322,7 +322,7 @@ INSTANTIATE_TEST_SUITE_P(Formats, AviWriterReaders,
                                            Format{"Stereo32k", true, 32000, 96, "libxvid"},
                                            Format{"Mono22k", false, 22050, 32, "mpeg4 -vtag DX50"},
                                            Format{"Stereo22k", true, 22050, 64, "libxvid"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 std::vector<std::string> PacketFlags(const std::string& path) {
     const pvtest::CommandResult r = pvtest::RunCommand(

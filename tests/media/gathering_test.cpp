@@ -2,11 +2,10 @@
 // output): blocks of exactly NeedSoundBytes whatever the chunk sizes, a partial call only for a
 // remainder, and no MP3 chunk when the encoder returns nothing.
 
-#include "media/avi_writer.h"
-#include "platform/lame/blade_enc.h"
 #include "fake_lame/fake_lame_state.h"
+#include "media/avi_writer.h"
 #include "media/mp3_writer.h"
-#include "settings/store/settings.h"
+#include "platform/lame/blade_enc.h"
 #include "test_support.h"
 #include "writer_fixture.h"
 
@@ -20,19 +19,16 @@ class Gathering : public ::testing::Test {
 protected:
     void SetUp() override {
         UnloadMp3Encoder();
-        AppDir = std::string(FAKE_LAME_DIR) + "/complete/";
-        ASSERT_TRUE(LoadMp3Encoder());
-        void* h = dlopen((AppDir + "lame_enc.so").c_str(), RTLD_NOW | RTLD_NOLOAD);
+        const std::string folder = std::string(FAKE_LAME_DIR) + "/complete/";
+        ASSERT_TRUE(LoadMp3Encoder(folder));
+        void* h = dlopen((folder + "lame_enc.so").c_str(), RTLD_NOW | RTLD_NOLOAD);
         ASSERT_NE(h, nullptr);
         state = reinterpret_cast<FakeLameState* (*)()>(dlsym(h, "fakeLameState"))();
         dlclose(h);
         state->encodeCalls = 0;
         state->deinitCalls = 0;
     }
-    void TearDown() override {
-        UnloadMp3Encoder();
-        AppDir.clear();
-    }
+    void TearDown() override { UnloadMp3Encoder(); }
 
     int Mp3EncodeCalls(const std::vector<std::uint32_t>& audioSizes) {
         HandBuilt s;

@@ -1,10 +1,9 @@
 // The encoder binding: loading the module by its full path from the program folder, its failure
 // paths with real modules built for the purpose, the configuration record and CMp3Enc's lifecycle.
 
-#include "platform/lame/blade_enc.h"
 #include "fake_lame/fake_lame_state.h"
 #include "media/mp3_enc.h"
-#include "settings/store/settings.h"
+#include "platform/lame/blade_enc.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -42,57 +41,49 @@ bool IsLoaded(const std::string& folder) {
 
 class Mp3EncBinding : public ::testing::Test {
 protected:
-    void TearDown() override {
-        UnloadMp3Encoder();
-        AppDir.clear();
-    }
+    void TearDown() override { UnloadMp3Encoder(); }
 };
 
 TEST_F(Mp3EncBinding, LoadsOnceAndUnloads) {
-    AppDir = FakeDir("complete");
-    ASSERT_TRUE(LoadMp3Encoder());
-    EXPECT_TRUE(LoadMp3Encoder()); // already loaded: true at once, still one load
-    EXPECT_TRUE(IsLoaded(AppDir));
+    const std::string folder = FakeDir("complete");
+    ASSERT_TRUE(LoadMp3Encoder(folder));
+    EXPECT_TRUE(LoadMp3Encoder(folder)); // already loaded: true at once, still one load
+    EXPECT_TRUE(IsLoaded(folder));
     UnloadMp3Encoder();
-    EXPECT_FALSE(IsLoaded(AppDir));
+    EXPECT_FALSE(IsLoaded(folder));
     UnloadMp3Encoder(); // harmless when nothing is loaded
 }
 
 TEST_F(Mp3EncBinding, FailsAndReleasesTheModuleWhenAnEntryPointIsMissing) {
-    AppDir = FakeDir("no_close");
-    EXPECT_FALSE(LoadMp3Encoder());
-    EXPECT_FALSE(IsLoaded(AppDir));
+    const std::string folder = FakeDir("no_close");
+    EXPECT_FALSE(LoadMp3Encoder(folder));
+    EXPECT_FALSE(IsLoaded(folder));
     CMp3Enc enc;
     EXPECT_FALSE(enc.Init(false, 32000, 48)); // nothing is loaded
 }
 
 TEST_F(Mp3EncBinding, FailsOnAFileThatIsNoSharedLibraryOrNoFileAtAll) {
-    AppDir = FakeDir("static");
-    ASSERT_TRUE(fs::exists(AppDir + "lame_enc.so"));
-    EXPECT_FALSE(LoadMp3Encoder());
-    AppDir = "/nonexistent/";
-    EXPECT_FALSE(LoadMp3Encoder());
+    const std::string folder = FakeDir("static");
+    ASSERT_TRUE(fs::exists(folder + "lame_enc.so"));
+    EXPECT_FALSE(LoadMp3Encoder(folder));
+    EXPECT_FALSE(LoadMp3Encoder("/nonexistent/"));
 }
 
 TEST_F(Mp3EncBinding, NeverUsesTheLibrarySearchPath) {
     // With the program folder empty, a lame_enc.so elsewhere (here: on LD_LIBRARY_PATH-like
     // lookups by bare name) must not be found.
     pvtest::TempDir empty;
-    AppDir = empty.path().string() + "/";
     const std::string saved = fs::current_path();
     fs::current_path(FakeDir("complete"));
-    EXPECT_FALSE(LoadMp3Encoder());
+    EXPECT_FALSE(LoadMp3Encoder(empty.path().string() + "/"));
     // Before the program folder is known, or given as a relative name, nothing is looked up.
-    AppDir.clear();
-    EXPECT_FALSE(LoadMp3Encoder());
-    AppDir = "./";
-    EXPECT_FALSE(LoadMp3Encoder());
+    EXPECT_FALSE(LoadMp3Encoder(""));
+    EXPECT_FALSE(LoadMp3Encoder("./"));
     fs::current_path(saved);
 }
 
 TEST_F(Mp3EncBinding, ConfigurationRecordByFormat) {
-    AppDir = FakeDir("complete");
-    ASSERT_TRUE(LoadMp3Encoder());
+    ASSERT_TRUE(LoadMp3Encoder(FakeDir("complete")));
     FakeLameState* state = State();
     ASSERT_NE(state, nullptr);
     struct Case {
@@ -133,8 +124,7 @@ TEST_F(Mp3EncBinding, ConfigurationRecordByFormat) {
 }
 
 TEST_F(Mp3EncBinding, FinishClosesTheStreamOnceEvenWhenTheFlushFails) {
-    AppDir = FakeDir("complete");
-    ASSERT_TRUE(LoadMp3Encoder());
+    ASSERT_TRUE(LoadMp3Encoder(FakeDir("complete")));
     FakeLameState* state = State();
     ASSERT_NE(state, nullptr);
     state->closeCalls = 0;
@@ -165,8 +155,7 @@ TEST_F(Mp3EncBinding, FinishClosesTheStreamOnceEvenWhenTheFlushFails) {
 }
 
 TEST_F(Mp3EncBinding, RealModuleEncodes) {
-    AppDir = pvtest::BinDir().string() + "/";
-    ASSERT_TRUE(LoadMp3Encoder());
+    ASSERT_TRUE(LoadMp3Encoder(pvtest::BinDir().string() + "/"));
     CMp3Enc enc;
     ASSERT_TRUE(enc.Init(true, 32000, 96));
     EXPECT_EQ(enc.SamplesPerCall(), 2304u); // 1152 per channel

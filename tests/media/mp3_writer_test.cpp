@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(Formats, Mp3WriterReaders,
                                            Format{"Stereo32k", true, 32000, 96},
                                            Format{"Mono22k", false, 22050, 32},
                                            Format{"Stereo22k", true, 22050, 64}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(Mp3WriterTest, NoAudioChunksGivesOnlyTheEncodersLastFramesAndSucceeds) {
     HandBuilt s;

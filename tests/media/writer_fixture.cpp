@@ -2,20 +2,17 @@
 
 #include "media/mp3_enc.h"
 #include "media_test_support.h"
-#include "settings/store/settings.h"
 #include "test_support.h"
 
 #include <cmath>
 #include <cstring>
 
 void WriterTest::SetUp() {
-    AppDir = pvtest::BinDir().string() + "/";
-    ASSERT_TRUE(LoadMp3Encoder());
+    ASSERT_TRUE(LoadMp3Encoder(pvtest::BinDir().string() + "/"));
 }
 
 void WriterTest::TearDown() {
     UnloadMp3Encoder();
-    AppDir.clear();
 }
 
 std::string BuildIntermediate(const HandBuilt& s) {

@@ -24,7 +24,6 @@ void SetOutputFrame(TimelineGroup& group, const MainState& state) {
     video.imageSize =
         static_cast<std::uint32_t>(((video.width + 3) & ~3) * video.height * (video.bitCount / 8));
     CheckDSError(group.SetMediaType(type));
-    FreeMediaType(type);
 }
 
 struct PartTimes {

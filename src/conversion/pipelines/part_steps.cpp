@@ -1,10 +1,11 @@
 #include "conversion/pipelines/part_steps.h"
 
 #include "media/avi_writer.h"
-#include "playback/errors/ds_error.h"
 #include "media/mp3_enc.h"
 #include "media/mp3_writer.h"
 #include "platform/engine/render_position.h"
+#include "playback/errors/ds_error.h"
+#include "settings/store/settings.h"
 
 #include <cerrno>
 #include <cstring>
@@ -35,7 +36,6 @@ void SetPcmFormat(TimelineGroup& group, const AudioLayout& layout) {
     type.wave.samplesPerSec = static_cast<std::uint32_t>(layout.SampleRate);
     type.wave.avgBytesPerSec = static_cast<std::uint32_t>(layout.AvgBytesPerSec);
     CheckDSError(group.SetMediaType(type));
-    FreeMediaType(type);
 }
 
 PartRender::PartRender(MainState& state) : m_state(state) {}
@@ -79,7 +79,7 @@ void PartRender::PublishPosition() {
 
 void PartRender::RenderAndWaitWithMp3Encoder(PartHost& host, double renderShare,
                                              std::string& message) {
-    if (!LoadMp3Encoder()) {
+    if (!LoadMp3Encoder(AppDir)) {
         message = "Missing or wrong LAME_ENC.DLL";
         m_state.ConversionState = conversion_state::Failed;
         return;

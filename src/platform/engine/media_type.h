@@ -38,9 +38,3 @@ struct MediaType {
         return t;
     }
 };
-
-// Media types own nothing here; this clears the format so that a freed type reads as empty.
-inline void FreeMediaType(MediaType& type) {
-    type.video = VideoInfo{};
-    type.wave = WaveFormat{};
-}

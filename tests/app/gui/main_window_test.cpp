@@ -70,13 +70,13 @@ private:
             boxes.push_back({box->windowTitle(), box->text(), box->icon()});
             return QMessageBox::Ok;
         }
-        if (auto* files = qobject_cast<QFileDialog*>(&dialog)) {
+        if (auto* fileDialog = qobject_cast<QFileDialog*>(&dialog)) {
             ++fileDialogs;
-            lastFolder = files->directory().absolutePath();
+            lastFolder = fileDialog->directory().absolutePath();
             if (this->files.empty()) {
                 return QDialog::Rejected;
             }
-            files->selectFile(QString::fromStdString(this->files.front()));
+            fileDialog->selectFile(QString::fromStdString(this->files.front()));
             this->files.pop_front();
             return QDialog::Accepted;
         }

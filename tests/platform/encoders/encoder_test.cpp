@@ -132,10 +132,10 @@ INSTANTIATE_TEST_SUITE_P(Both, EncoderChunks,
                                            EncoderCase{EncoderKind::Xvid, false},
                                            EncoderCase{EncoderKind::DivxCompatible, true},
                                            EncoderCase{EncoderKind::DivxCompatible, false}),
-                         [](const auto& info) {
-                             return std::string(info.param.kind == EncoderKind::Xvid ? "XviD"
-                                                                                     : "DivX") +
-                                    (info.param.bFrames ? "_BFrames" : "_NoBFrames");
+                         [](const auto& testInfo) {
+                             return std::string(testInfo.param.kind == EncoderKind::Xvid ? "XviD"
+                                                                                         : "DivX") +
+                                    (testInfo.param.bFrames ? "_BFrames" : "_NoBFrames");
                          });
 
 } // namespace

@@ -179,7 +179,7 @@ INSTANTIATE_TEST_SUITE_P(Bad, RenderFailure,
                                            BadCase{"BeyondTheEndXvid", Good, NormalOutput, 40},
                                            BadCase{"BeyondTheEndDivx", Good, NormalOutput, 45,
                                                    true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 // The encoders take their bit rate from their profiles in the current user's store.
 TEST(RenderProfile, EncodersFollowTheBitRateInTheirKeys) {

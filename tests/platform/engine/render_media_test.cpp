@@ -121,8 +121,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Sound only: 8-bit WAV at 11025 Hz, and an MP3.
         MediaCase{"house_lo.wav", false, 0, 0, 0, 18, 22050, 1, 0},
         MediaCase{"debian.mp3", false, 0, 0, 0, 18, 32000, 2, 0}),
-    [](const auto& info) {
-        std::string n = info.param.name;
+    [](const auto& testInfo) {
+        std::string n = testInfo.param.name;
         for (char& ch : n) {
             if (!std::isalnum(static_cast<unsigned char>(ch))) {
                 ch = '_';

@@ -7,7 +7,6 @@
 #include "media/avi_reader.h"
 #include "media/avi_writer.h"
 #include "media/mp3_enc.h"
-#include "settings/store/settings.h"
 
 #include <gtest/gtest.h>
 
@@ -189,11 +188,9 @@ void ExpectInterleaved(const std::string& out, double duration, double fps, int 
     }
 
     std::string final = out + ".final.avi";
-    AppDir = pvtest::BinDir().string() + "/";
-    ASSERT_TRUE(LoadMp3Encoder());
+    ASSERT_TRUE(LoadMp3Encoder(pvtest::BinDir().string() + "/"));
     bool remuxed = CAviWriter(out, final).Remux(false, rate, 64, {});
     UnloadMp3Encoder();
-    AppDir.clear();
     ASSERT_TRUE(remuxed);
     ChunkOrder mp3 = ReadChunkOrder(final);
     EXPECT_GE(mp3.soundSizes.size(), seconds);
@@ -273,9 +270,9 @@ TEST_P(RenderSync, OneChunkPerFrameAndSoundMeetsPicture) {
 INSTANTIATE_TEST_SUITE_P(Encoders, RenderSync,
                          ::testing::Values(SyncCase{false, 30, "XVID"}, SyncCase{false, 18, "XVID"},
                                            SyncCase{true, 30, "DX50"}, SyncCase{true, 18, "DX50"}),
-                         [](const auto& info) {
-                             return std::string(info.param.fourcc) +
-                                    (info.param.threshold < 25 ? "_halved" : "_full");
+                         [](const auto& testInfo) {
+                             return std::string(testInfo.param.fourcc) +
+                                    (testInfo.param.threshold < 25 ? "_halved" : "_full");
                          });
 
 } // namespace

@@ -3,44 +3,23 @@
 
 #include "media/avi_writer.h" // MpegFrameLength
 #include "platform/lame/blade_enc.h"
+#include "platform/lame/lame_module.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
-#include <dlfcn.h>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
 namespace {
 
-struct ModuleCloser {
-    void operator()(void* h) const { dlclose(h); }
-};
-
-struct Module {
-    std::unique_ptr<void, ModuleCloser> handle;
-    BEINITSTREAM init = nullptr;
-    BEENCODECHUNK encode = nullptr;
-    BEDEINITSTREAM deinit = nullptr;
-    BECLOSESTREAM close = nullptr;
-};
-
-Module LoadModule() {
-    Module m;
-    const std::string path = (pvtest::BinDir() / "lame_enc.so").string();
-    m.handle.reset(dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL));
-    if (!m.handle) {
-        ADD_FAILURE() << dlerror();
-        return m;
-    }
-    m.init = reinterpret_cast<BEINITSTREAM>(dlsym(m.handle.get(), "beInitStream"));
-    m.encode = reinterpret_cast<BEENCODECHUNK>(dlsym(m.handle.get(), "beEncodeChunk"));
-    m.deinit = reinterpret_cast<BEDEINITSTREAM>(dlsym(m.handle.get(), "beDeinitStream"));
-    m.close = reinterpret_cast<BECLOSESTREAM>(dlsym(m.handle.get(), "beCloseStream"));
-    EXPECT_TRUE(m.init && m.encode && m.deinit && m.close);
-    return m;
+// The module as the program loads it: by its full path from the program folder (given here without
+// the trailing slash, which the loader adds).
+std::unique_ptr<LameModule> LoadModule() {
+    return LameModule::Load(pvtest::BinDir().string());
 }
 
 BE_CONFIG Config(bool stereo, std::uint32_t sampleRate, std::uint32_t bitRate) {
@@ -107,13 +86,13 @@ class LameEncModule : public ::testing::TestWithParam<Case> {};
 
 TEST_P(LameEncModule, GivesWholeConstantRateFramesOfTheAskedFormat) {
     const Case& k = GetParam();
-    Module m = LoadModule();
-    ASSERT_TRUE(m.init);
+    const std::unique_ptr<LameModule> m = LoadModule();
+    ASSERT_TRUE(m);
     BE_CONFIG config = Config(k.stereo, k.sampleRate, k.bitRate);
     std::uint32_t samples = 0;
     std::uint32_t bufferSize = 0;
     HBE_STREAM stream = 0;
-    ASSERT_EQ(m.init(&config, &samples, &bufferSize, &stream), BE_ERR_SUCCESSFUL);
+    ASSERT_EQ(m->InitStream(&config, &samples, &bufferSize, &stream), BE_ERR_SUCCESSFUL);
     ASSERT_GE(samples, 1u);
     ASSERT_NE(stream, 0u);
     std::vector<std::uint8_t> out(bufferSize);
@@ -143,16 +122,17 @@ TEST_P(LameEncModule, GivesWholeConstantRateFramesOfTheAskedFormat) {
         const std::uint32_t n =
             static_cast<std::uint32_t>(std::min<std::size_t>(samples, pcm.size() - at));
         std::uint32_t bytes = 12345;
-        ASSERT_EQ(m.encode(stream, n, pcm.data() + at, out.data(), &bytes), BE_ERR_SUCCESSFUL);
+        ASSERT_EQ(m->EncodeChunk(stream, n, pcm.data() + at, out.data(), &bytes),
+                  BE_ERR_SUCCESSFUL);
         ASSERT_LE(bytes, bufferSize);
         take(bytes);
         at += n;
     }
     std::uint32_t bytes = 12345;
-    ASSERT_EQ(m.deinit(stream, out.data(), &bytes), BE_ERR_SUCCESSFUL);
+    ASSERT_EQ(m->DeinitStream(stream, out.data(), &bytes), BE_ERR_SUCCESSFUL);
     take(bytes);
-    EXPECT_EQ(m.close(stream), BE_ERR_SUCCESSFUL);
-    EXPECT_EQ(m.close(stream), BE_ERR_INVALID_HANDLE);
+    EXPECT_EQ(m->CloseStream(stream), BE_ERR_SUCCESSFUL);
+    EXPECT_EQ(m->CloseStream(stream), BE_ERR_INVALID_HANDLE);
 
     ASSERT_FALSE(frames.empty());
     const double frameSeconds = (k.version == 3 ? 1152.0 : 576.0) / k.sampleRate;
@@ -172,33 +152,47 @@ INSTANTIATE_TEST_SUITE_P(Settings, LameEncModule,
                                            Case{true, 22050, 64, 2, 0, 8},
                                            Case{false, 32000, 48, 3, 2, 3},
                                            Case{true, 32000, 96, 3, 2, 7}),
-                         [](const auto& info) {
-                             return std::string(info.param.stereo ? "Stereo" : "Mono") +
-                                    std::to_string(info.param.sampleRate);
+                         [](const auto& testInfo) {
+                             return std::string(testInfo.param.stereo ? "Stereo" : "Mono") +
+                                    std::to_string(testInfo.param.sampleRate);
                          });
 
 TEST(LameEncModuleErrors, RefusesWhatItCannotDeliver) {
-    Module m = LoadModule();
-    ASSERT_TRUE(m.init);
+    const std::unique_ptr<LameModule> m = LoadModule();
+    ASSERT_TRUE(m);
     std::uint32_t samples = 0;
     std::uint32_t bufferSize = 0;
     HBE_STREAM stream = 0;
     // A bit rate that does not exist would be rounded by LAME; a VBR stream is not offered.
     BE_CONFIG odd = Config(false, 32000, 50);
-    EXPECT_NE(m.init(&odd, &samples, &bufferSize, &stream), BE_ERR_SUCCESSFUL);
+    EXPECT_NE(m->InitStream(&odd, &samples, &bufferSize, &stream), BE_ERR_SUCCESSFUL);
     BE_CONFIG vbr = Config(false, 32000, 48);
     vbr.format.LHV1.bEnableVBR = 1;
-    EXPECT_NE(m.init(&vbr, &samples, &bufferSize, &stream), BE_ERR_SUCCESSFUL);
+    EXPECT_NE(m->InitStream(&vbr, &samples, &bufferSize, &stream), BE_ERR_SUCCESSFUL);
     BE_CONFIG other = Config(false, 32000, 48);
     other.dwConfig = BE_CONFIG_MP3;
-    EXPECT_EQ(m.init(&other, &samples, &bufferSize, &stream), BE_ERR_INVALID_FORMAT);
+    EXPECT_EQ(m->InitStream(&other, &samples, &bufferSize, &stream), BE_ERR_INVALID_FORMAT);
 
     std::uint8_t out[16];
     std::uint32_t bytes = 0;
     std::int16_t pcm[2] = {};
-    EXPECT_EQ(m.encode(999999, 2, pcm, out, &bytes), BE_ERR_INVALID_HANDLE);
-    EXPECT_EQ(m.deinit(999999, out, &bytes), BE_ERR_INVALID_HANDLE);
-    EXPECT_EQ(m.close(999999), BE_ERR_INVALID_HANDLE);
+    EXPECT_EQ(m->EncodeChunk(999999, 2, pcm, out, &bytes), BE_ERR_INVALID_HANDLE);
+    EXPECT_EQ(m->DeinitStream(999999, out, &bytes), BE_ERR_INVALID_HANDLE);
+    EXPECT_EQ(m->CloseStream(999999), BE_ERR_INVALID_HANDLE);
+}
+
+// Only a module named by its full path is ever loaded: never one found through the library search
+// path or the working folder.
+TEST(LameModuleLoad, RefusesWhatIsNoAbsoluteFolderOrHoldsNoModule) {
+    // From the program folder itself, "./lame_enc.so" would name the module.
+    const std::string bin = pvtest::BinDir().string();
+    const std::filesystem::path saved = std::filesystem::current_path();
+    std::filesystem::current_path(bin);
+    for (const char* folder : {"", ".", "./", "/nonexistent/"}) {
+        EXPECT_EQ(LameModule::Load(folder), nullptr) << "'" << folder << "'";
+    }
+    EXPECT_NE(LameModule::Load(bin + "/"), nullptr);
+    std::filesystem::current_path(saved);
 }
 
 } // namespace

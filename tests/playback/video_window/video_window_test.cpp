@@ -76,14 +76,14 @@ TEST_F(VideoWindowTest, SolidColourClipFillsTheLetterboxRectangle) {
     ASSERT_TRUE(WaitForPicture([](const QImage& image) { return IsRed(image.pixel(80, 80)); }));
     EXPECT_EQ(window.VideoRect(), QRect(0, 35, 160, 90));
 
-    const QImage image = Grab();
+    const QImage grabbed = Grab();
     for (int x : {1, 80, 158}) {
-        EXPECT_TRUE(IsBlack(image.pixel(x, 2))) << x;   // bar above
-        EXPECT_TRUE(IsBlack(image.pixel(x, 33))) << x;  // just above the picture
-        EXPECT_TRUE(IsRed(image.pixel(x, 36))) << x;    // the picture's first rows
-        EXPECT_TRUE(IsRed(image.pixel(x, 123))) << x;   // and last rows
-        EXPECT_TRUE(IsBlack(image.pixel(x, 126))) << x; // just below
-        EXPECT_TRUE(IsBlack(image.pixel(x, 157))) << x; // bar below
+        EXPECT_TRUE(IsBlack(grabbed.pixel(x, 2))) << x;   // bar above
+        EXPECT_TRUE(IsBlack(grabbed.pixel(x, 33))) << x;  // just above the picture
+        EXPECT_TRUE(IsRed(grabbed.pixel(x, 36))) << x;    // the picture's first rows
+        EXPECT_TRUE(IsRed(grabbed.pixel(x, 123))) << x;   // and last rows
+        EXPECT_TRUE(IsBlack(grabbed.pixel(x, 126))) << x; // just below
+        EXPECT_TRUE(IsBlack(grabbed.pixel(x, 157))) << x; // bar below
     }
 
     window.SetAspectMode(rmStretched);

@@ -83,8 +83,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TemplateCase{DivxRegMemo,
                                    "[HKEY_CURRENT_USER\\Software\\DivXNetworks\\DivX4Windows]",
                                    "\\Software\\DivXNetworks\\DivX4Windows", 68, 3 + 68 + 4 + 1}),
-    [](const ::testing::TestParamInfo<TemplateCase>& info) {
-        return std::string(info.param.valueCount == 82 ? "Xvid" : "Divx");
+    [](const ::testing::TestParamInfo<TemplateCase>& testInfo) {
+        return std::string(testInfo.param.valueCount == 82 ? "Xvid" : "Divx");
     });
 
 TEST(RegTemplates, ValuesReadBackAsTheProfilesGiveThem) {
