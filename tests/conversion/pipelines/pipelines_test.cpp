@@ -13,7 +13,7 @@
 #include "platform/encoders/video_compressor.h"
 #include "platform/probe/media_detector.h"
 #include "platform/registry/registry_store.h"
-#include "settings/codecs/error_box.h"
+#include "platform/user_texts/tell_user.h"
 #include "settings/store/settings.h"
 #include "test_support.h"
 
