@@ -53,6 +53,10 @@ inline constexpr char OutputNotMade[] = "Cannot make %s from the intermediate fi
 inline constexpr char OutputFolderRefuses[] = "Cannot create a file in %s: %s";
 inline constexpr char OutputNotRenamed[] = "Cannot rename the finished file to %s: %s";
 
+// The save dialog, when the chosen file may not be replaced.
+inline constexpr char OutputReadOnly[] =
+    "%s\nThis file is set to read-only.\nTry again with a different file name.";
+
 // The encoders' registry profiles and their options.
 inline constexpr char CodecPropertiesNotSet[] =
     "Can't set video codec properties (no permissions?)";
