@@ -1,6 +1,7 @@
 // portavid-convert end to end, as a user runs it: real and generated sources, splits, refusals,
 // exit codes and the stop signals. Every output is read back by independent readers.
 
+#include "clip_maker.h"
 #include "output_checks.h"
 #include "test_support.h"
 

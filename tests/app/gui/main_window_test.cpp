@@ -4,6 +4,7 @@
 
 #include "app/gui/application.h"
 #include "app/gui/main_form.h"
+#include "clip_maker.h"
 #include "controls/image_button.h"
 #include "controls/modal.h"
 #include "output_checks.h"
