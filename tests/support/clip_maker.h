@@ -30,6 +30,15 @@ struct ClipSpec {
     std::string extra = "";        // more output options
 };
 
+// Pictures full of changing noise: unlike a test pattern, they take every bit the encoder is
+// allowed (about 500 kbit/s at 2000, under 100 at 100), so an output shows the rate it got.
+inline const ClipSpec kNoisyClip{.seconds = 4,
+                                 .width = 208,
+                                 .height = 176,
+                                 .channels = 1,
+                                 .pictureFilter = "noise=alls=60:allf=t+u",
+                                 .videoOptions = "-q:v 2"};
+
 // Returns false (with a test failure) when ffmpeg could not make it.
 bool MakeClip(const std::string& path, const ClipSpec& clip);
 

@@ -32,15 +32,6 @@ using namespace pvtest;
 
 namespace {
 
-// Pictures full of changing noise: unlike a test pattern, they take every bit the encoder is
-// allowed (about 500 kbit/s at 2000, under 100 at 100).
-const ClipSpec kNoisyClip{.seconds = 4,
-                          .width = 208,
-                          .height = 176,
-                          .channels = 1,
-                          .pictureFilter = "noise=alls=60:allf=t+u",
-                          .videoOptions = "-q:v 2"};
-
 class PipelinesTest : public ::testing::Test {
 protected:
     PipelinesTest() {
