@@ -7,8 +7,8 @@
 // ShowErrorBox: a message box with the text, the caption "Error", an OK button and no icon.
 //
 // The application's handler: an error that an event handler raised and did not catch (a graph
-// notification, a timer tick) ends there; it is shown under ErrorDisplayText and the program
-// carries on.
+// notification, a timer tick) ends there; the window shows it under ErrorDisplayText and the
+// program carries on.
 
 #include <exception>
 #include <functional>
