@@ -1,5 +1,8 @@
 #include "media/pending_output.h"
 
+#include "platform/user_texts/format_text.h"
+#include "platform/user_texts/user_texts.h"
+
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -69,7 +72,8 @@ PendingOutput::PendingOutput(const std::string& finalPath) : m_finalPath(finalPa
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {
         const std::string where = folder.empty() ? std::string(".") : folder.string();
-        m_error = "Cannot create a file in " + where + ": " + SystemText(errno);
+        m_error =
+            FormatText(user_text::OutputFolderRefuses, where.c_str(), SystemText(errno).c_str());
         return;
     }
     ::close(fd);
@@ -99,7 +103,8 @@ bool PendingOutput::Commit() {
             m_committed = true;
             return true;
         }
-        m_error = "Cannot rename the finished file to " + m_finalPath + ": " + SystemText(errno);
+        m_error =
+            FormatText(user_text::OutputNotRenamed, m_finalPath.c_str(), SystemText(errno).c_str());
     }
     ::unlink(m_temporaryPath.c_str());
     m_temporaryPath.clear();

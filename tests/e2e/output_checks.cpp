@@ -144,27 +144,4 @@ double VideoKbitPerSecond(const std::string& path) {
     return seconds > 0 ? bytes * 8 / 1000 / seconds : 0;
 }
 
-bool MakeClip(const std::string& path, const ClipSpec& clip) {
-    std::ostringstream args;
-    args << "-f lavfi -i testsrc=size=" << clip.width << "x" << clip.height << ":rate=" << clip.fps
-         << ":duration=" << clip.seconds << " -f lavfi -i "
-         << "sine=frequency=440:sample_rate=" << clip.sampleRate << ":duration=" << clip.seconds;
-    if (!clip.video) {
-        args << " -vn";
-    } else {
-        args << " -c:v mpeg4 -q:v 4";
-    }
-    if (!clip.audio) {
-        args << " -an";
-    } else {
-        const bool pcm = clip.extension == "avi" || clip.extension == "wav";
-        args << " -ac " << clip.channels << " -c:a "
-             << (pcm                       ? "pcm_s16le"
-                 : clip.extension == "mp3" ? "libmp3lame"
-                                           : "mp2");
-    }
-    args << " " << Quote(path);
-    return Ffmpeg(args.str());
-}
-
 } // namespace pvtest

@@ -41,20 +41,4 @@ void ExpectPlaysWhenStreamed(const std::string& path);
 // Seconds of silence at the start of the file's sound (0 when it starts with sound).
 double LeadingSilence(const std::string& path);
 
-// A generated test clip: testsrc pictures and/or a sine tone, written by the ffmpeg command.
-struct ClipSpec {
-    double seconds = 2;
-    double fps = 25;
-    int width = 320;
-    int height = 240;
-    bool video = true;
-    bool audio = true;
-    int channels = 2;
-    int sampleRate = 44100;
-    std::string extension = "avi";
-    std::string audioCodec = ""; // empty: PCM for AVI and WAV, MP3 for .mp3, MP2 otherwise
-};
-// Returns false (with a test failure) when ffmpeg could not make it.
-bool MakeClip(const std::string& path, const ClipSpec& clip);
-
 } // namespace pvtest

@@ -1,6 +1,7 @@
 // portavid-convert end to end, as a user runs it: real and generated sources, splits, refusals,
 // exit codes and the stop signals. Every output is read back by independent readers.
 
+#include "clip_maker.h"
 #include "output_checks.h"
 #include "test_support.h"
 
@@ -292,9 +293,14 @@ TEST_F(PortavidConvertTest, RealSamples) {
 TEST_F(PortavidConvertTest, LibavsOwnMessagesOnlyWithVerbose) {
     // An MP4 with every 97th byte of its media damaged: libav complains at length.
     const std::string good = dir.file("good.mp4");
-    ASSERT_TRUE(Ffmpeg("-f lavfi -i testsrc=size=160x120:rate=25:duration=3 -f lavfi -i "
-                       "sine=duration=3 -c:v libx264 -c:a aac -movflags +faststart " +
-                       Quote(good)));
+    ASSERT_TRUE(MakeClip(good, {.seconds = 3,
+                                .width = 160,
+                                .height = 120,
+                                .channels = 1,
+                                .audioCodec = "aac",
+                                .videoCodec = "libx264",
+                                .videoOptions = "",
+                                .extra = "-movflags +faststart"}));
     std::string bytes = ReadFileBytes(good);
     for (std::size_t i = 3000; i < bytes.size(); i += 97) {
         bytes[i] = static_cast<char>(bytes[i] ^ 0x55);
@@ -321,9 +327,7 @@ TEST_F(PortavidConvertTest, LibavsOwnMessagesOnlyWithVerbose) {
 TEST_F(PortavidConvertTest, TwoConvertersAtOnceKeepTheirOwnBitRates) {
     // Changing noise takes every bit it is allowed, so each output shows the rate it got.
     const std::string source = dir.file("noise.avi");
-    ASSERT_TRUE(Ffmpeg("-f lavfi -i testsrc=size=208x176:rate=25:duration=4,noise=alls=60:allf=t+u "
-                       "-f lavfi -i sine=duration=4 -c:v mpeg4 -q:v 2 -c:a pcm_s16le " +
-                       Quote(source)));
+    ASSERT_TRUE(MakeClip(source, kNoisyClip));
     const std::string low = dir.file("low.avi");
     const std::string high = dir.file("high.avi");
     // Both share the user's encoder profile; started together, their profile writes and

@@ -1,5 +1,8 @@
 #include "app/cli/cli_options.h"
 
+#include "platform/user_texts/format_text.h"
+#include "platform/user_texts/user_texts.h"
+
 #include <charconv>
 #include <cmath>
 #include <functional>
@@ -66,14 +69,11 @@ CliParseResult ParseCliArguments(const std::vector<std::string>& arguments) {
     std::vector<std::string> positional;
 
     using Flag = bool CliOptions::*;
-    const std::map<std::string, Flag> flags = {{"--audio", &CliOptions::audio},
-                                               {"--stereo", &CliOptions::stereo},
-                                               {"--mono", &CliOptions::mono},
-                                               {"--stretch", &CliOptions::stretch},
-                                               {"--overwrite", &CliOptions::overwrite},
-                                               {"--verbose", &CliOptions::verbose},
-                                               {"--help", &CliOptions::help},
-                                               {"-h", &CliOptions::help}};
+    const std::map<std::string, Flag> flags = {
+        {"--audio", &CliOptions::audio},         {"--stereo", &CliOptions::stereo},
+        {"--mono", &CliOptions::mono},           {"--stretch", &CliOptions::stretch},
+        {"--overwrite", &CliOptions::overwrite}, {"--verbose", &CliOptions::verbose},
+        {"--help", &CliOptions::help},           {"-h", &CliOptions::help}};
     // Options with a value: each checks its value and stores it, or says what is wrong.
     using Setter = std::function<bool(const std::string&)>;
     auto integer = [](auto& field, long low, long high) {
@@ -123,19 +123,20 @@ CliParseResult ParseCliArguments(const std::vector<std::string>& arguments) {
         }
         if (const auto option = valued.find(arg); option != valued.end()) {
             if (i + 1 >= arguments.size()) {
-                result.error = arg + " needs a value: " + option->second.second;
+                result.error =
+                    FormatText(user_text::CliOptionNeedsValue, arg.c_str(), option->second.second);
                 return result;
             }
             const std::string& value = arguments[++i];
             if (!option->second.first(value)) {
-                result.error = "bad value for " + arg + ": '" + value + "' (expected " +
-                               option->second.second + ")";
+                result.error = FormatText(user_text::CliBadValue, arg.c_str(), value.c_str(),
+                                          option->second.second);
                 return result;
             }
             continue;
         }
         if (arg.size() > 1 && arg[0] == '-' && arg != "--") {
-            result.error = "unknown option: " + arg;
+            result.error = FormatText(user_text::CliUnknownOption, arg.c_str());
             return result;
         }
         if (arg == "--") {
@@ -148,26 +149,26 @@ CliParseResult ParseCliArguments(const std::vector<std::string>& arguments) {
         return result;
     }
     if (positional.size() != 2) {
-        result.error = "expected SOURCE and OUTPUT";
+        result.error = user_text::CliExpectedSourceAndOutput;
         return result;
     }
     o.source = positional[0];
     o.output = positional[1];
     if (o.source.empty()) {
-        result.error = "the SOURCE name is empty";
+        result.error = user_text::CliSourceNameEmpty;
     } else if (o.output.empty()) {
-        result.error = "the OUTPUT name is empty";
+        result.error = user_text::CliOutputNameEmpty;
     } else if (o.output.back() == '/') {
-        result.error = "OUTPUT names a folder: " + o.output;
+        result.error = FormatText(user_text::CliOutputIsFolderName, o.output.c_str());
     } else if (o.stereo && o.mono) {
-        result.error = "--stereo and --mono exclude each other";
+        result.error = user_text::CliStereoAndMono;
     } else if (o.end && *o.end == 0) {
         // Inside, an end of 0 means "not set"; it would convert the whole clip.
-        result.error = "--end must be more than 0 (leave it out to convert to the end)";
+        result.error = user_text::CliEndZero;
     } else if (o.split && (o.start || o.end)) {
-        result.error = "--split converts the whole clip; it cannot be combined with --start/--end";
+        result.error = user_text::CliSplitWithStartOrEnd;
     } else if (o.start && o.end && *o.end < *o.start) {
-        result.error = "--end must not be before --start";
+        result.error = user_text::CliEndBeforeStart;
     }
     return result;
 }

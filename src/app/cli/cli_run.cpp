@@ -2,17 +2,19 @@
 
 #include "app/cli/cli_options.h"
 #include "app/cli/console_host.h"
-#include "conversion/run/conversion_run.h"
 #include "conversion/pipelines/convert_part.h"
 #include "conversion/planner/main_state.h"
-#include "platform/probe/media_detector.h"
 #include "conversion/planner/plan.h"
 #include "conversion/planner/selection.h"
-#include "settings/store/settings.h"
 #include "conversion/planner/source_probe.h"
 #include "conversion/planner/temp_avi.h"
-#include "playback/errors/error_text.h"
+#include "conversion/run/conversion_run.h"
 #include "platform/av/log_level.h"
+#include "platform/probe/media_detector.h"
+#include "platform/user_texts/format_text.h"
+#include "platform/user_texts/tell_user.h"
+#include "platform/user_texts/user_texts.h"
+#include "settings/store/settings.h"
 
 #include <cerrno>
 #include <cstring>
@@ -90,7 +92,7 @@ std::string SourceFileProblem(const std::string& path) {
         return SystemText(errno);
     }
     if (S_ISDIR(st.st_mode)) {
-        return "this is a folder, not a media file";
+        return user_text::CliSourceIsFolder;
     }
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
@@ -98,7 +100,7 @@ std::string SourceFileProblem(const std::string& path) {
     }
     ::close(fd);
     if (S_ISREG(st.st_mode) && st.st_size == 0) {
-        return "the file is empty";
+        return user_text::CliSourceEmpty;
     }
     return {};
 }
@@ -110,26 +112,25 @@ std::string OutputNameProblem(const std::string& name, bool overwrite) {
     struct stat st {};
     if (::stat(name.c_str(), &st) == 0) {
         if (S_ISDIR(st.st_mode)) {
-            return name + " is a folder";
+            return FormatText(user_text::CliOutputIsFolder, name.c_str());
         }
         if (!S_ISREG(st.st_mode)) {
-            return name + " is not a regular file";
+            return FormatText(user_text::CliOutputNotRegular, name.c_str());
         }
         if (!overwrite) {
-            return "the output file exists: " + name + " (use --overwrite to replace it)";
+            return FormatText(user_text::CliOutputExists, name.c_str());
         }
     } else if (errno != ENOENT) {
-        return name + ": " + SystemText(errno);
+        return FormatText(user_text::CliOutputProblem, name.c_str(), SystemText(errno).c_str());
     }
-    std::string folder = fs::path(name).parent_path().string();
-    if (folder.empty()) {
-        folder = ".";
-    }
+    const fs::path parent = fs::path(name).parent_path();
+    const std::string folder = parent.empty() ? std::string(".") : parent.string();
     if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-        return "the output folder does not exist: " + folder;
+        return FormatText(user_text::CliNoOutputFolder, folder.c_str());
     }
     if (::access(folder.c_str(), W_OK | X_OK) != 0) {
-        return "cannot write in the output folder " + folder + ": " + SystemText(errno);
+        return FormatText(user_text::CliOutputFolderRefuses, folder.c_str(),
+                          SystemText(errno).c_str());
     }
     return {};
 }
@@ -154,7 +155,8 @@ int RunConverterCommand(const std::vector<std::string>& arguments, std::ostream&
         return cli_exit::Complete;
     }
     if (!parsed.error.empty()) {
-        err << "portavid-convert: " << parsed.error << "\nTry 'portavid-convert --help'.\n";
+        err << FormatText(user_text::CliLine, parsed.error.c_str()) << '\n'
+            << user_text::CliTryHelp << '\n';
         return cli_exit::BadUsage;
     }
 
@@ -177,7 +179,7 @@ int RunConverterCommand(const std::vector<std::string>& arguments, std::ostream&
         state.SourceFileName = o.source;
     }
     if (const std::string problem = SourceFileProblem(state.SourceFileName); !problem.empty()) {
-        err << "portavid-convert: " << o.source << ": " << problem << '\n';
+        err << FormatText(user_text::CliFileLine, o.source.c_str(), problem.c_str()) << '\n';
         return cli_exit::BadUsage;
     }
     {
@@ -185,17 +187,19 @@ int RunConverterCommand(const std::vector<std::string>& arguments, std::ostream&
         ProbeSource(state, *detector, state.SourceFileName);
     }
     if (state.SourceKind == source_kind::None) {
-        err << "portavid-convert: " << o.source << ": not a media file libav can read\n";
+        err << FormatText(user_text::CliFileLine, o.source.c_str(), user_text::CliSourceUnreadable)
+            << '\n';
         return cli_exit::BadUsage;
     }
     if (o.start && state.ClipDuration > 0 && *o.start >= state.ClipDuration) {
-        err << "portavid-convert: --start is beyond the end of the clip (" << state.ClipDuration
-            << " s)\n";
+        err << FormatText(user_text::CliLine,
+                          FormatText(user_text::CliStartBeyondEnd, state.ClipDuration).c_str())
+            << '\n';
         return cli_exit::BadUsage;
     }
     ApplySelection(state, o);
     if (const std::string problem = CheckOutputs(state, o); !problem.empty()) {
-        err << "portavid-convert: " << problem << '\n';
+        err << FormatText(user_text::CliLine, problem.c_str()) << '\n';
         return cli_exit::BadUsage;
     }
 
@@ -212,7 +216,7 @@ int RunConverterCommand(const std::vector<std::string>& arguments, std::ostream&
     try {
         run.StartConversionBtnClick();
     } catch (const std::exception& e) {
-        err << "portavid-convert: " << ErrorDisplayText(e.what()) << '\n';
+        err << FormatText(user_text::CliLine, ErrorDisplayText(e.what()).c_str()) << '\n';
         return cli_exit::PartFailed;
     }
     if (host.Refused()) {

@@ -1,8 +1,10 @@
 #include "app/cli/console_host.h"
 
-#include "conversion/run/conversion_run.h"
 #include "conversion/planner/main_state.h"
 #include "conversion/planner/plan.h"
+#include "conversion/run/conversion_run.h"
+#include "platform/user_texts/format_text.h"
+#include "platform/user_texts/user_texts.h"
 
 #include <cstdio>
 #include <ostream>
@@ -22,9 +24,9 @@ ConsoleHost::ConsoleHost(MainState& state, std::ostream& out, bool terminal, boo
     : m_state(state), m_out(out), m_terminal(terminal), m_audioMode(audioMode),
       m_keepAspectRatio(keepAspectRatio), m_outputName(std::move(outputName)) {}
 
-std::string ConsoleHost::PartPrefix() const {
-    return "part " + std::to_string(m_state.CurrentPart) + " of " +
-           std::to_string(PartsOfRun(m_state));
+std::string ConsoleHost::PartLine(const std::string& text) const {
+    return FormatText(user_text::CliPartLine, m_state.CurrentPart, PartsOfRun(m_state),
+                      text.c_str());
 }
 
 void ConsoleHost::EndProgressLine() {
@@ -39,7 +41,7 @@ void ConsoleHost::SetStatusText(const std::string& text) {
         return;
     }
     EndProgressLine();
-    m_out << PartPrefix() << ": " << text << std::endl;
+    m_out << PartLine(text) << std::endl;
 }
 
 void ConsoleHost::SetEncTimerEnabled(bool enabled) {
@@ -67,12 +69,12 @@ void ConsoleHost::ProcessEvents() {
 
 void ConsoleHost::ShowCodecNotFound() {
     EndProgressLine();
-    m_out << "Some codecs required by Portavid were not found." << std::endl;
+    m_out << user_text::CliCodecsNotFound << std::endl;
 }
 
 void ConsoleHost::ShowFailureReason(const std::string& reason) {
     EndProgressLine();
-    m_out << PartPrefix() << ": " << reason << std::endl;
+    m_out << PartLine(reason) << std::endl;
 }
 
 bool ConsoleHost::ConversionKindsEnabled() const {
@@ -82,7 +84,8 @@ bool ConsoleHost::ConversionKindsEnabled() const {
 void ConsoleHost::ShowMessage(const std::string& text) {
     EndProgressLine();
     // The window's own message, with the file it is about.
-    m_out << "portavid-convert: " << m_state.SourceFileName << ": " << text << std::endl;
+    m_out << FormatText(user_text::CliFileLine, m_state.SourceFileName.c_str(), text.c_str())
+          << std::endl;
     m_refused = true;
 }
 
@@ -96,15 +99,17 @@ void ConsoleHost::UnlockControls() {
 
 void ConsoleHost::ShowProgressDisplay(const ProgressDisplay& progress) {
     const double elapsed = std::chrono::duration<double>(Clock::now() - m_runStart).count();
-    std::string line = PartPrefix();
-    char percent[32];
-    std::snprintf(percent, sizeof percent, "  %5.1f %%", progress.partPercent);
-    line += percent;
-    line += "  elapsed " + ClockText(elapsed);
-    if (progress.overallPercent > 0.5) {
-        line += "  left " +
-                ClockText(elapsed * (100 - progress.overallPercent) / progress.overallPercent);
-    }
+    const int part = m_state.CurrentPart;
+    const int parts = PartsOfRun(m_state);
+    const std::string spent = ClockText(elapsed);
+    const std::string line = progress.overallPercent > 0.5
+                                 ? FormatText(user_text::CliProgressLineWithLeft, part, parts,
+                                              progress.partPercent, spent.c_str(),
+                                              ClockText(elapsed * (100 - progress.overallPercent) /
+                                                        progress.overallPercent)
+                                                  .c_str())
+                                 : FormatText(user_text::CliProgressLine, part, parts,
+                                              progress.partPercent, spent.c_str());
     if (m_terminal) {
         m_out << '\r' << line << "\033[K" << std::flush;
         m_progressLineOpen = true;

@@ -56,7 +56,7 @@ private:
     using Clock = std::chrono::steady_clock;
 
     void EndProgressLine();
-    std::string PartPrefix() const;
+    std::string PartLine(const std::string& text) const;
 
     MainState& m_state;
     std::ostream& m_out;

@@ -2,6 +2,8 @@
 
 #include "app/cli/cli_run.h"
 #include "app/cli/console_host.h"
+#include "platform/user_texts/format_text.h"
+#include "platform/user_texts/user_texts.h"
 
 #include <csignal>
 #include <exception>
@@ -32,7 +34,7 @@ int main(int argc, char* argv[]) {
     try {
         return RunConverterCommand(arguments, std::cout, std::cerr, ::isatty(STDERR_FILENO) == 1);
     } catch (const std::exception& e) {
-        std::cerr << "portavid-convert: " << e.what() << std::endl;
+        std::cerr << FormatText(user_text::CliLine, e.what()) << std::endl;
         return cli_exit::PartFailed;
     }
 }

@@ -1,9 +1,8 @@
 #include "app/gui/application.h"
 
 #include "controls/modal.h"
-#include "playback/errors/error_text.h"
-#include "playback/graph/application_exception.h"
-#include "settings/codecs/error_box.h"
+#include "platform/user_texts/tell_user.h"
+#include "platform/user_texts/user_texts.h"
 
 #include <QMessageBox>
 
@@ -11,8 +10,8 @@ PortavidApplication::PortavidApplication(int& argc, char** argv) : QApplication(
     setApplicationName(QString::fromLatin1(kApplicationTitle));
     SetApplicationExceptionHandler(&PortavidApplication::ShowApplicationError);
     SetErrorBoxHandler([](const std::string& text) {
-        QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Error"), QString::fromStdString(text),
-                        QMessageBox::Ok);
+        QMessageBox box(QMessageBox::NoIcon, QString::fromLatin1(user_text::ErrorBoxCaption),
+                        QString::fromStdString(text), QMessageBox::Ok);
         ExecModal(box);
     });
 }

@@ -2,6 +2,8 @@
 
 #include "app/gui/application.h"
 #include "controls/modal.h"
+#include "platform/user_texts/format_text.h"
+#include "platform/user_texts/user_texts.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -83,10 +85,9 @@ std::optional<QString> RunSaveDialog(QFileDialog& dialog) {
         if (!info.exists() || info.isWritable()) {
             return file;
         }
-        QMessageBox box(QMessageBox::Warning, dialog.windowTitle(),
-                        QStringLiteral("%1\nThis file is set to read-only.\nTry again with a "
-                                       "different file name.")
-                            .arg(info.fileName()),
+        const std::string text =
+            FormatText(user_text::OutputReadOnly, info.fileName().toStdString().c_str());
+        QMessageBox box(QMessageBox::Warning, dialog.windowTitle(), QString::fromStdString(text),
                         QMessageBox::Ok, dialog.parentWidget());
         ExecModal(box);
         dialog.selectFile(info.fileName());

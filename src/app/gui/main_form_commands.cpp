@@ -2,6 +2,7 @@
 // About, the file-size box, locking during a run, the title, closing and dropped files.
 
 #include "app/gui/main_form.h"
+#include "platform/user_texts/user_texts.h"
 
 #include "controls/image_button.h"
 #include "conversion/planner/conversion_kinds.h"
@@ -152,7 +153,7 @@ void TMainForm::UnlockControls() {
     ApplyConversionKinds();
     StartConversionBtn->SetEnabled(true);
     CancelConversionBtn->SetEnabled(false);
-    SetApplicationTitle("Quillory");
+    SetApplicationTitle(user_text::IdleTitle);
     // A run that ends while the user works elsewhere: the task-bar entry asks for attention.
     if (!isActiveWindow()) {
         QApplication::alert(this);

@@ -3,6 +3,8 @@
 // the position bar's throttled seek, volume and mute, letterbox or stretch.
 
 #include "app/gui/main_form.h"
+#include "platform/user_texts/format_text.h"
+#include "platform/user_texts/user_texts.h"
 
 #include "app/gui/file_dialogs.h"
 #include "controls/image_button.h"
@@ -174,7 +176,7 @@ void TMainForm::SeekToTrackBar() {
     }
     std::shared_ptr<IMediaSeeking> seeking;
     if (result::Failed(FilterGraphPlay->QueryInterface(seeking)) || !seeking) {
-        throw std::runtime_error(std::string("Cannot get ") + "IMediaSeeking" + " interface");
+        throw std::runtime_error(FormatText(user_text::InterfaceMissing, "IMediaSeeking"));
     }
     std::int64_t stop = 0;
     seeking->GetStopPosition(stop);

@@ -6,6 +6,8 @@
 #include "platform/engine/render_position.h"
 #include "playback/errors/ds_error.h"
 #include "settings/store/settings.h"
+#include "platform/user_texts/format_text.h"
+#include "platform/user_texts/user_texts.h"
 
 #include <cerrno>
 #include <cstring>
@@ -69,7 +71,7 @@ void PartRender::PublishPosition() {
     m_state.RenderSeeking = nullptr;
     m_seeking = m_engine.GetSeeking();
     if (!m_seeking) {
-        throw std::runtime_error("Cannot get IMediaSeeking interface");
+        throw std::runtime_error(FormatText(user_text::InterfaceMissing, "IMediaSeeking"));
     }
     m_state.RenderSeeking = m_seeking.get();
     std::int64_t duration = 0;
@@ -80,7 +82,7 @@ void PartRender::PublishPosition() {
 void PartRender::RenderAndWaitWithMp3Encoder(PartHost& host, double renderShare,
                                              std::string& message) {
     if (!LoadMp3Encoder(AppDir)) {
-        message = "Missing or wrong LAME_ENC.DLL";
+        message = user_text::Mp3EncoderMissing;
         m_state.ConversionState = conversion_state::Failed;
         return;
     }
@@ -89,7 +91,7 @@ void PartRender::RenderAndWaitWithMp3Encoder(PartHost& host, double renderShare,
 
 void PartRender::RenderAndWait(PartHost& host, double renderShare) {
     m_state.RenderShare = renderShare;
-    host.SetStatusText("Processing...");
+    host.SetStatusText(user_text::Processing);
     host.SetEncTimerEnabled(true);
     m_state.ConversionState = conversion_state::Rendering;
     m_engine.Run();
@@ -114,7 +116,7 @@ void PartRender::RenderAndWait(PartHost& host, double renderShare) {
             m_state.ConversionState = conversion_state::Cancelled;
         } else if (eventCode == EC_ERRORABORT) {
             const std::string reason = m_engine.GetErrorText();
-            FailPart(m_state, host, reason.empty() ? "The render could not be started" : reason);
+            FailPart(m_state, host, reason.empty() ? user_text::RenderNotStarted : reason);
         }
     }
 }
@@ -147,12 +149,13 @@ bool RunWriter(CMp3Writer& writer, const AudioLayout& layout, const PumpEvents& 
 std::string WriterFailureReason(const PendingOutput& output, const std::string& intermediate) {
     struct statvfs disk {};
     if (::statvfs(output.TemporaryPath().c_str(), &disk) == 0 && disk.f_bavail == 0) {
-        return "Cannot write " + output.FinalPath() + ": " + std::strerror(ENOSPC);
+        return FormatText(user_text::OutputDiskFull, output.FinalPath().c_str(),
+                          std::strerror(ENOSPC));
     }
     if (CAviFile rendered(intermediate); !rendered.Open()) {
-        return "Cannot read the intermediate file " + intermediate;
+        return FormatText(user_text::IntermediateUnreadable, intermediate.c_str());
     }
-    return "Cannot make " + output.FinalPath() + " from the intermediate file " + intermediate;
+    return FormatText(user_text::OutputNotMade, output.FinalPath().c_str(), intermediate.c_str());
 }
 
 } // namespace

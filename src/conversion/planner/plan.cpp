@@ -1,5 +1,6 @@
 #include "conversion/planner/plan.h"
 
+#include "platform/user_texts/user_texts.h"
 #include "settings/store/settings.h"
 
 #include <algorithm>
@@ -9,11 +10,11 @@
 std::string StatusTextOf(std::uint8_t code) {
     switch (code) {
     case conversion_state::Complete:
-        return "Complete";
+        return user_text::StatusComplete;
     case conversion_state::Failed:
-        return "Error";
+        return user_text::StatusError;
     case conversion_state::Cancelled:
-        return "Aborted by user";
+        return user_text::StatusAborted;
     default:
         return {};
     }

@@ -1,6 +1,8 @@
 #include "conversion/planner/selection.h"
 
 #include "conversion/planner/plan.h"
+#include "platform/user_texts/format_text.h"
+#include "platform/user_texts/user_texts.h"
 
 namespace {
 
@@ -25,8 +27,10 @@ void ShowTrackSelection(const MainState& state, ISelectionView& view) {
 
 void ShowSelection(const MainState& state, ISelectionView& view) {
     ShowTrackSelection(state, view);
-    view.SetStatusPanel(StartPanel, "Start time   " + ClockOf(state.SelectionStart));
-    view.SetStatusPanel(EndPanel, "End time   " + ClockOf(ShownEnd(state)));
+    view.SetStatusPanel(StartPanel, FormatText(user_text::SelectionStartPanel,
+                                               ClockOf(state.SelectionStart).c_str()));
+    view.SetStatusPanel(EndPanel,
+                        FormatText(user_text::SelectionEndPanel, ClockOf(ShownEnd(state)).c_str()));
 }
 
 void ReleaseSplitButtons(ISelectionView& view) {
@@ -81,11 +85,9 @@ void SplitTo2BtnClick(MainState& state, ISelectionView& view, int tag, bool down
         state.SelectionEnd = state.ClipDuration / state.PartCount;
         const std::string each = ClockOf(state.SelectionEnd);
         if (state.PartCount == 1) {
-            SetStatusText(view, "Select entire clip for conversion as single piece, " + each);
+            SetStatusText(view, FormatText(user_text::WholeClipSelected, each.c_str()));
         } else {
-            SetStatusText(view, "Split entire clip for conversion to " +
-                                    std::to_string(state.PartCount) + " equal parts, " + each +
-                                    " each");
+            SetStatusText(view, FormatText(user_text::ClipSplit, state.PartCount, each.c_str()));
         }
     } else {
         state.SelectionEnd = state.ClipDuration;

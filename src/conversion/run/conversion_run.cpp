@@ -3,20 +3,15 @@
 #include "conversion/planner/main_state.h"
 #include "conversion/planner/plan.h"
 #include "media/remux_progress.h"
+#include "platform/user_texts/format_text.h"
+#include "platform/user_texts/user_texts.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <system_error>
 #include <utility>
 
 namespace {
-
-std::string Format(const char* format, auto... values) {
-    char buffer[160];
-    std::snprintf(buffer, sizeof buffer, format, values...);
-    return buffer;
-}
 
 // Whether writing the output would destroy the source: the same file under another name, through
 // a link, or a hard link of it. A name that does not exist yet is never the source.
@@ -34,7 +29,7 @@ ConversionRun::ConversionRun(MainState& state, RunHost& host, PartConverter conv
 
 void ConversionRun::StartConversionBtnClick() {
     if (!m_host.ConversionKindsEnabled()) {
-        m_host.ShowMessage("You have to open video or audio file first");
+        m_host.ShowMessage(user_text::NoSourceOpen);
         return;
     }
     if (m_host.VideoModeChosen()) {
@@ -47,7 +42,7 @@ void ConversionRun::StartConversionBtnClick() {
 void ConversionRun::MenuConvertClick() {
     if (m_state.SourceKind == source_kind::None || m_state.SourceKind == source_kind::AudioOnly ||
         m_state.SourceFileName.empty()) {
-        m_host.ShowMessage("You have to open video file first");
+        m_host.ShowMessage(user_text::NoVideoSourceOpen);
         return;
     }
     if (!SplitIsPossible()) {
@@ -63,7 +58,7 @@ void ConversionRun::MenuConvertClick() {
 void ConversionRun::ConvertToAudioClick() {
     if (m_state.SourceKind == source_kind::None || m_state.SourceKind == source_kind::VideoOnly ||
         m_state.SourceFileName.empty()) {
-        m_host.ShowMessage("You have to open audio file first");
+        m_host.ShowMessage(user_text::NoAudioSourceOpen);
         return;
     }
     if (!SplitIsPossible()) {
@@ -82,9 +77,7 @@ bool ConversionRun::SplitIsPossible() {
     if (SplitFitsClip(m_state)) {
         return true;
     }
-    m_host.ShowMessage(Format("The clip is too short to be split into %d parts: each part must "
-                              "be longer than one second",
-                              m_state.PartCount));
+    m_host.ShowMessage(FormatText(user_text::ClipTooShortToSplit, m_state.PartCount));
     return false;
 }
 
@@ -93,7 +86,7 @@ bool ConversionRun::SplitIsPossible() {
 bool ConversionRun::OutputsSpareTheSource(const std::string& chosenName) {
     for (const std::string& name : OutputNamesOfRun(m_state, chosenName)) {
         if (IsSameFile(name, m_state.SourceFileName)) {
-            m_host.ShowMessage("The output file " + name + " would replace the source file");
+            m_host.ShowMessage(FormatText(user_text::OutputWouldReplaceSource, name.c_str()));
             return false;
         }
     }
@@ -186,14 +179,14 @@ void ConversionRun::ShowProgress(double percent) {
     display.partPercent = percent;
     if (m_state.PartCount < 2) {
         display.overallPercent = percent;
-        display.label = Format("%4.1f %%", percent);
+        display.label = FormatText(user_text::ProgressLabel, percent);
     } else {
         display.overallPercent =
             percent / m_state.PartCount + (100.0 / m_state.PartCount) * (m_state.CurrentPart - 1);
-        display.label = Format("Part %d (%4.1f %%)", m_state.CurrentPart, percent);
+        display.label = FormatText(user_text::PartProgressLabel, m_state.CurrentPart, percent);
     }
     display.bar = static_cast<int>(display.overallPercent);
-    display.title = "Quillory " + std::to_string(display.bar) + " %";
+    display.title = FormatText(user_text::ProgressTitle, display.bar);
     m_host.ShowProgressDisplay(display);
 }
 

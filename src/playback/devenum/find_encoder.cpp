@@ -1,5 +1,8 @@
 #include "playback/devenum/find_encoder.h"
 
+#include "platform/user_texts/format_text.h"
+#include "platform/user_texts/user_texts.h"
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -27,5 +30,5 @@ std::string FindEncoder(bool divx, TBaseFilter& filter) {
             return {};
         }
     }
-    return std::string("Can't found ") + words[0] + " codec";
+    return FormatText(user_text::CodecNotFound, words[0]);
 }

@@ -1,5 +1,8 @@
 #include "playback/devenum/sys_dev_enum.h"
 
+#include "platform/user_texts/format_text.h"
+#include "platform/user_texts/user_texts.h"
+
 #include <cctype>
 #include <mutex>
 #include <stdexcept>
@@ -24,7 +27,7 @@ TDevEnumEntry EntryOf(std::string name, const Guid& clsid) {
 
 const TDevEnumEntry& At(const std::vector<TDevEnumEntry>& list, int index) {
     if (index < 0 || index >= static_cast<int>(list.size())) {
-        throw std::out_of_range("List index out of bounds (" + std::to_string(index) + ")");
+        throw std::out_of_range(FormatText(user_text::ListIndexOutOfBounds, index));
     }
     return list[static_cast<size_t>(index)];
 }

@@ -1,6 +1,7 @@
 #include "playback/errors/ds_error.h"
 
-#include <cstdio>
+#include "platform/user_texts/format_text.h"
+#include "platform/user_texts/user_texts.h"
 
 std::string GetErrorString(ResultCode hr) {
     constexpr size_t kMaxText = 255;
@@ -15,7 +16,7 @@ ResultCode CheckDSError(ResultCode hr) {
     if (!result::Failed(hr)) {
         return hr;
     }
-    char suffix[32];
-    std::snprintf(suffix, sizeof suffix, " ($%X).", static_cast<unsigned>(hr));
-    throw EDirectShowException(GetErrorString(hr) + suffix, hr);
+    throw EDirectShowException(FormatText(user_text::PlatformFailure, GetErrorString(hr).c_str(),
+                                          static_cast<unsigned>(hr)),
+                               hr);
 }

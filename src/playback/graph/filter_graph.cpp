@@ -1,9 +1,9 @@
 #include "playback/graph/filter_graph.h"
 
-#include "playback/graph/application_exception.h"
+#include "platform/player/player.h"
+#include "platform/user_texts/tell_user.h"
 #include "playback/errors/ds_error.h"
 #include "playback/graph/graph_volume.h"
-#include "platform/player/player.h"
 
 #include <algorithm>
 

@@ -1,6 +1,7 @@
 #include "playback/trackbar/zelk_track_bar.h"
 
-#include "playback/graph/application_exception.h"
+#include "platform/user_texts/tell_user.h"
+#include "platform/user_texts/user_texts.h"
 
 #include <QKeyEvent>
 #include <QTimerEvent>
@@ -66,7 +67,7 @@ void TZelkTrackBar::UpdateTimer() {
     if (m_interval != 0 && m_timerEnabled) {
         m_timerId = StartTimer(static_cast<int>(std::min<std::uint32_t>(m_interval, INT_MAX)));
         if (m_timerId == 0) {
-            throw EOutOfResources("Not enough timers available");
+            throw EOutOfResources(user_text::NoTimers);
         }
     }
 }

@@ -1,5 +1,8 @@
 #include "playback/video_window/color_control.h"
 
+#include "platform/user_texts/format_text.h"
+#include "platform/user_texts/user_texts.h"
+
 #include <QString>
 
 #include <cmath>
@@ -20,7 +23,7 @@ TColorControl::TColorControl(std::function<void()> changed) : m_changed(std::mov
 
 void TColorControl::Set(int& field, int value, int low, int high, const char* message) {
     if (value < low || value > high) {
-        throw std::out_of_range(QString::asprintf(message, value).toStdString());
+        throw std::out_of_range(FormatText(message, value));
     }
     field = value;
     if (m_changed) {
@@ -29,27 +32,27 @@ void TColorControl::Set(int& field, int value, int low, int high, const char* me
 }
 
 void TColorControl::SetBrightness(int value) {
-    Set(m_brightness, value, 0, 10000, "Value %d out of range. Value must bee between 0 -> 10.000");
+    Set(m_brightness, value, 0, 10000, user_text::BrightnessOutOfRange);
 }
 
 void TColorControl::SetContrast(int value) {
-    Set(m_contrast, value, 0, 20000, "Value %d out of range. Value must bee between 0 -> 20.000");
+    Set(m_contrast, value, 0, 20000, user_text::ContrastOutOfRange);
 }
 
 void TColorControl::SetHue(int value) {
-    Set(m_hue, value, -180, 180, "Value %d out of range. Value must bee between -180 -> 180");
+    Set(m_hue, value, -180, 180, user_text::HueOutOfRange);
 }
 
 void TColorControl::SetSaturation(int value) {
-    Set(m_saturation, value, 0, 20000, "Value %d out of range. Value must bee between 0 -> 20.000");
+    Set(m_saturation, value, 0, 20000, user_text::SaturationOutOfRange);
 }
 
 void TColorControl::SetSharpness(int value) {
-    Set(m_sharpness, value, 0, 10, "Value %d out of range. Value must bee between 0 -> 10");
+    Set(m_sharpness, value, 0, 10, user_text::SharpnessOutOfRange);
 }
 
 void TColorControl::SetGamma(int value) {
-    Set(m_gamma, value, 1, 500, "Value %d out of range. Value must bee between 1 -> 500");
+    Set(m_gamma, value, 1, 500, user_text::GammaOutOfRange);
 }
 
 void TColorControl::SetColorEnable(bool value) {

@@ -1,6 +1,8 @@
 #include "playback/video_window/video_window.h"
 
 #include "platform/player/player.h"
+#include "platform/user_texts/format_text.h"
+#include "platform/user_texts/user_texts.h"
 #include "playback/video_window/stretch_rect.h"
 
 #include <QMouseEvent>
@@ -52,9 +54,7 @@ void TDSVideoWindowEx2::SetAspectMode(TRatioModes mode) {
 
 void TDSVideoWindowEx2::SetDigitalZoom(int zoom) {
     if (zoom < 0 || zoom > 99) {
-        throw std::out_of_range(
-            QString::asprintf("Value %d out of range. Value must bee between 0 -> 99", zoom)
-                .toStdString());
+        throw std::out_of_range(FormatText(user_text::DigitalZoomOutOfRange, zoom));
     }
     m_digitalZoom = zoom;
     ApplyScaling();

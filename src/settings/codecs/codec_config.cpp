@@ -1,9 +1,11 @@
 #include "settings/codecs/codec_config.h"
 
-#include "settings/codecs/error_box.h"
 #include "platform/registry/registry_store.h"
-#include "settings/store/settings.h"
+#include "platform/user_texts/format_text.h"
+#include "platform/user_texts/tell_user.h"
+#include "platform/user_texts/user_texts.h"
 #include "settings/codecs/codec_profiles.h"
+#include "settings/store/settings.h"
 
 #include <memory>
 
@@ -11,7 +13,7 @@ namespace {
 
 void WriteDWord(registry::RegistryKey& key, const std::string& name, std::uint32_t value) {
     if (result::Failed(key.WriteDWord(name, value))) {
-        throw ERegistryException("Failed to set data for '" + name + "'");
+        throw ERegistryException(FormatText(user_text::RegistryWriteFailed, name.c_str()));
     }
 }
 
@@ -24,10 +26,10 @@ void EnsureTwoPassBitRate(registry::RegistryKey& key) {
     }
     registry::Value value;
     if (result::Failed(key.ReadValue(name, value))) {
-        throw ERegistryException("Failed to get data for '" + name + "'");
+        throw ERegistryException(FormatText(user_text::RegistryReadFailed, name.c_str()));
     }
     if (value.type != registry::ValueType::DWord) {
-        throw ERegistryException("Invalid data type for '" + name + "'");
+        throw ERegistryException(FormatText(user_text::RegistryWrongType, name.c_str()));
     }
     if (value.dword == 0) {
         WriteDWord(key, name, 1);
@@ -50,7 +52,7 @@ bool ApplyEncoderSettings(std::uint8_t codec, std::int32_t bitRate) {
     std::unique_ptr<registry::RegistryKey> key;
     if (result::Failed(store.OpenKey(profile.keyPath, registry::Access::FullAccess, true, key)) ||
         !key) {
-        ShowErrorBox("Can't set video codec properties (no permissions?)");
+        ShowErrorBox(user_text::CodecPropertiesNotSet);
         return false;
     }
     WriteDWord(*key, BitrateValueName,

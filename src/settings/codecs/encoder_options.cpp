@@ -1,8 +1,9 @@
 #include "settings/codecs/encoder_options.h"
 
-#include "settings/codecs/codec_config.h"
-#include "settings/codecs/error_box.h"
+#include "platform/user_texts/tell_user.h"
+#include "platform/user_texts/user_texts.h"
 #include "playback/devenum/find_encoder.h"
+#include "settings/codecs/codec_config.h"
 #include "settings/store/settings.h"
 
 EncoderOptionsResult ConfigureEncoder(bool divx, std::int32_t bitRate, void* parent) {
@@ -11,7 +12,7 @@ EncoderOptionsResult ConfigureEncoder(bool divx, std::int32_t bitRate, void* par
         return {EncoderOptionsOutcome::CodecNotFound, 0};
     }
     if (!HaveFilterPropertyPage(encoder, ppVFWCompConfig)) {
-        ShowErrorBox("This codec has no property page");
+        ShowErrorBox(user_text::CodecHasNoPropertyPage);
         return {EncoderOptionsOutcome::NoPropertyPage, 0};
     }
     ApplyEncoderSettings(divx ? 1 : 0, bitRate);

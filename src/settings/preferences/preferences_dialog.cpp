@@ -1,6 +1,7 @@
 #include "settings/preferences/preferences_dialog.h"
 
 #include "controls/modal.h"
+#include "platform/user_texts/tell_user.h"
 #include "settings/codecs/encoder_options.h"
 #include "settings/encoder_dialogs/codec_not_found_dialog.h"
 #include "settings/store/settings.h"
@@ -45,11 +46,8 @@ TCSpinEdit* MakeSpinEdit(QWidget* parent, int low, int high, int step, int value
 // An error out of a handler, shown as the program shows every such error: the application's
 // title, an error icon, and the text with a full stop unless it ends in one already.
 void ShowHandlerError(QWidget* parent, const std::exception& error) {
-    QString text = QString::fromLocal8Bit(error.what());
-    if (!text.isEmpty() && text.back() > QChar('.')) {
-        text += '.';
-    }
-    QMessageBox box(QMessageBox::Critical, QApplication::applicationName(), text, QMessageBox::Ok,
+    QMessageBox box(QMessageBox::Critical, QApplication::applicationName(),
+                    QString::fromStdString(ErrorDisplayText(error.what())), QMessageBox::Ok,
                     parent);
     ExecModal(box);
 }

@@ -1,5 +1,7 @@
 #include "settings/store/settings.h"
 
+#include "platform/user_texts/format_text.h"
+#include "platform/user_texts/user_texts.h"
 #include "settings/store/ini_file.h"
 
 #include "platform/registry/registry_store.h"
@@ -111,7 +113,7 @@ void SaveSettings() {
     const std::string file = SettingsFileName();
     const auto write = [&](const char* section, const char* key, std::int32_t value) {
         if (!ini::WriteProfileString(file, section, key, std::to_string(value))) {
-            throw ESettingsWriteError("Unable to write to " + file);
+            throw ESettingsWriteError(FormatText(user_text::SettingsNotWritten, file.c_str()));
         }
     };
 

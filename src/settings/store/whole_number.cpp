@@ -1,5 +1,8 @@
 #include "settings/store/whole_number.h"
 
+#include "platform/user_texts/format_text.h"
+#include "platform/user_texts/user_texts.h"
+
 #include <cctype>
 
 std::optional<std::int32_t> ParseWholeNumber(std::string_view text) {
@@ -47,5 +50,5 @@ std::int32_t StrToInt(const std::string& text) {
     if (const auto value = ParseWholeNumber(text)) {
         return *value;
     }
-    throw EConvertError("'" + text + "' is not a valid integer value");
+    throw EConvertError(FormatText(user_text::NotAnInteger, text.c_str()));
 }

@@ -4,18 +4,18 @@
 
 #include "app/gui/application.h"
 #include "app/gui/main_form.h"
+#include "clip_maker.h"
 #include "controls/image_button.h"
 #include "controls/modal.h"
 #include "output_checks.h"
 #include "platform/encoders/video_compressor.h"
 #include "platform/player/player.h"
-#include "playback/graph/application_exception.h"
+#include "platform/user_texts/tell_user.h"
 #include "playback/graph/filter_graph.h"
 #include "playback/trackbar/zelk_track_bar.h"
 #include "playback/video_window/video_window.h"
 #include "playback_test_support.h"
 #include "program_pictures.h"
-#include "settings/codecs/error_box.h"
 #include "settings/store/settings.h"
 #include "test_support.h"
 
@@ -514,7 +514,8 @@ TEST_F(MainWindowTest, AFailedPartKeepsItsShortStatusAndNamesItsReasonInTheHint)
     Click(form->StartConversionBtn);
     EXPECT_EQ(form->State.ConversionState, 4);
     EXPECT_EQ(Panel(0), "Error");
-    EXPECT_THAT(form->StatusPanels[0]->toolTip().toStdString(), ::testing::HasSubstr("no-such-folder"));
+    EXPECT_THAT(form->StatusPanels[0]->toolTip().toStdString(),
+                ::testing::HasSubstr("no-such-folder"));
 
     // The next run starts with an empty hint.
     answers.files.push_back(dir.file("fine.avi"));

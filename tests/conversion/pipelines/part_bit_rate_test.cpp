@@ -3,8 +3,8 @@
 
 #include "conversion/pipelines/part_bit_rate.h"
 #include "platform/registry/registry_store.h"
+#include "platform/user_texts/tell_user.h"
 #include "settings/codecs/codec_config.h"
-#include "settings/codecs/error_box.h"
 #include "settings/store/settings.h"
 #include "test_support.h"
 

@@ -3,17 +3,19 @@
 // Cancel during the render and during the post-processing, a missing encoder and a missing MP3
 // module. Every output is read back by independent readers.
 
+#include "clip_maker.h"
 #include "conversion/pipelines/convert_part.h"
 #include "conversion/planner/main_state.h"
 #include "conversion/planner/plan.h"
 #include "conversion/planner/source_probe.h"
 #include "conversion/run/conversion_run.h"
+#include "fake_run_host.h"
 #include "media/mp3_enc.h"
 #include "output_checks.h"
 #include "platform/encoders/video_compressor.h"
 #include "platform/probe/media_detector.h"
 #include "platform/registry/registry_store.h"
-#include "settings/codecs/error_box.h"
+#include "platform/user_texts/tell_user.h"
 #include "settings/store/settings.h"
 #include "test_support.h"
 
@@ -29,55 +31,6 @@ namespace fs = std::filesystem;
 using namespace pvtest;
 
 namespace {
-
-struct FakeHost : RunHost {
-    std::vector<std::string> statusTexts;
-    int codecNotFound = 0;
-    bool keepAspect = true;
-    bool continueWithoutProfile = true;
-    bool timer = false;
-    std::string output;
-    std::function<void(MainState&)> onEvents; // runs whenever the part pumps events
-    MainState* state = nullptr;
-    std::vector<double> renderShares;
-
-    void SetStatusText(const std::string& t) override { statusTexts.push_back(t); }
-    void SetEncTimerEnabled(bool e) override { timer = e; }
-    void ProcessEvents() override {
-        if (state->ConversionState == 1) {
-            renderShares.push_back(state->RenderShare);
-        }
-        if (onEvents) {
-            onEvents(*state);
-        }
-    }
-    std::vector<std::string> failureReasons;
-    void ShowFailureReason(const std::string& r) override { failureReasons.push_back(r); }
-    void ShowCodecNotFound() override { ++codecNotFound; }
-    bool KeepAspectRatio() const override { return keepAspect; }
-    bool ContinueWithoutEncoderProfile() const override { return continueWithoutProfile; }
-    bool ConversionKindsEnabled() const override { return true; }
-    bool VideoModeChosen() const override { return true; }
-    std::optional<std::string> AskVideoOutputName() override { return output; }
-    std::optional<std::string> AskAudioOutputName() override { return output; }
-    void ShowMessage(const std::string&) override {}
-    void StopPreviewGraph() override {}
-    void LockControls() override {}
-    void UnlockControls() override {}
-    void ShowTrackSelection() override {}
-    void ClearTimePanels() override {}
-    bool EncTimerEnabled() const override { return timer; }
-    void ShowProgressDisplay(const ProgressDisplay&) override {}
-    void Terminate() override {}
-};
-
-// Pictures full of changing noise: unlike a test pattern, they take every bit the encoder is
-// allowed (about 500 kbit/s at 2000, under 100 at 100).
-bool MakeNoisyClip(const std::string& path) {
-    return Ffmpeg("-f lavfi -i testsrc=size=208x176:rate=25:duration=4,noise=alls=60:allf=t+u "
-                  "-f lavfi -i sine=duration=4 -c:v mpeg4 -q:v 2 -c:a pcm_s16le " +
-                  Quote(path));
-}
 
 class PipelinesTest : public ::testing::Test {
 protected:
@@ -95,7 +48,14 @@ protected:
         Quality = 1;
         DeriveAudioFormat();
         state.TempAviFileName = dir.file("zelk4444.avi");
-        host.state = &state;
+        host.onProcessEvents = [this] {
+            if (state.ConversionState == 1) {
+                renderShares.push_back(state.RenderShare);
+            }
+            if (onEvents) {
+                onEvents(state);
+            }
+        };
     }
     ~PipelinesTest() override { ::unsetenv("XDG_CONFIG_HOME"); }
 
@@ -129,7 +89,9 @@ protected:
 
     TempDir dir;
     MainState state;
-    FakeHost host;
+    FakeRunHost host;
+    std::function<void(MainState&)> onEvents; // runs whenever the part pumps events
+    std::vector<double> renderShares;
 };
 
 TEST_F(PipelinesTest, FrameRateAboveTheThresholdIsHalvedAndTheSoundStartsLater) {
@@ -162,7 +124,7 @@ TEST_F(PipelinesTest, FrameRateAboveTheThresholdIsHalvedAndTheSoundStartsLater) 
         ExpectReadableByEveryone(out);
         ExpectPlaysWhenStreamed(out);
     }
-    EXPECT_EQ(host.renderShares.front(), 0.9);
+    EXPECT_EQ(renderShares.front(), 0.9);
 }
 
 TEST_F(PipelinesTest, EveryScreenSizeAndBothPictureFittings) {
@@ -260,7 +222,7 @@ TEST_F(PipelinesTest, TheEncoderKeepsThePartsRateWhenAnotherConverterRewritesThe
     };
     ScopedCompressorList list({{"XviD MPEG-4 Codec", CLSID_XvidEncoder, otherConverterWrites2000}});
     const std::string source = dir.file("busy.avi");
-    ASSERT_TRUE(MakeNoisyClip(source));
+    ASSERT_TRUE(MakeClip(source, kNoisyClip));
     Open(source);
     const std::string out = dir.file("busy-out.avi");
     Video(out);
@@ -276,7 +238,7 @@ TEST_F(PipelinesTest, AProfileThatCannotBeWrittenIsReportedAndTheHostDecides) {
     SetErrorBoxHandler([&](const std::string& text) { boxes.push_back(text); });
     VideoBitRate = 100; // the built-in profile's rate would be 700
     const std::string source = dir.file("clip.avi");
-    ASSERT_TRUE(MakeNoisyClip(source));
+    ASSERT_TRUE(MakeClip(source, kNoisyClip));
     const struct {
         const char* host;
         bool goOn;
@@ -329,10 +291,10 @@ TEST_F(PipelinesTest, SoundToMp3FromSoundOnlyAndFromAVideo) {
     EXPECT_EQ(streams[0].bitRate, 48000);
     EXPECT_NEAR(ProbeDuration(mono), 3 - 0.1, 0.15) << "from 0.1 s to the end of the clip";
     ExpectReadableByEveryone(mono);
-    EXPECT_EQ(host.renderShares.front(), 0.25);
+    EXPECT_EQ(renderShares.front(), 0.25);
 
     // The stereo sound of a video.
-    host.renderShares.clear();
+    renderShares.clear();
     const std::string source = dir.file("stereo.avi");
     ASSERT_TRUE(MakeClip(source, {.seconds = 2}));
     Open(source);
@@ -344,7 +306,7 @@ TEST_F(PipelinesTest, SoundToMp3FromSoundOnlyAndFromAVideo) {
     EXPECT_EQ(streams[0].channels, 2);
     EXPECT_EQ(streams[0].bitRate, 96000);
     ExpectReadableByEveryone(stereo);
-    EXPECT_EQ(host.renderShares.front(), 0.15);
+    EXPECT_EQ(renderShares.front(), 0.15);
 }
 
 TEST_F(PipelinesTest, CancelDuringRenderOrPostProcessingLeavesNoFiles) {
@@ -355,7 +317,7 @@ TEST_F(PipelinesTest, CancelDuringRenderOrPostProcessingLeavesNoFiles) {
             SCOPED_TRACE(std::to_string(phase) + (video ? " video" : " audio"));
             Open(source);
             int seen = 0;
-            host.onEvents = [&](MainState& s) {
+            onEvents = [&](MainState& s) {
                 if (s.ConversionState == phase) {
                     ++seen;
                     s.ConversionState = 5; // what Cancel does
@@ -363,7 +325,7 @@ TEST_F(PipelinesTest, CancelDuringRenderOrPostProcessingLeavesNoFiles) {
             };
             const std::string out = dir.file(video ? "c.avi" : "c.mp3");
             video ? Video(out) : Audio(out);
-            host.onEvents = {};
+            onEvents = {};
             EXPECT_EQ(seen, 1);
             EXPECT_EQ(state.ConversionState, 5);
             EXPECT_EQ(host.statusTexts.back(), "Aborted by user");
@@ -377,7 +339,7 @@ TEST_F(PipelinesTest, WindowClosingKeepsTheStatusText) {
     const std::string source = dir.file("close.avi");
     ASSERT_TRUE(MakeClip(source, {.seconds = 1}));
     Open(source);
-    host.onEvents = [](MainState& s) { s.ConversionState = 6; };
+    onEvents = [](MainState& s) { s.ConversionState = 6; };
     const std::string out = dir.file("close-out.avi");
     Video(out);
     EXPECT_EQ(state.ConversionState, 6);
@@ -394,7 +356,7 @@ TEST_F(PipelinesTest, MissingEncoderFailsEveryPartOfASplitWithTheDialog) {
     state.PartCount = 3;
     state.SelectionEnd = state.ClipDuration / 3;
     ScopedCompressorList noEncoders({});
-    host.output = dir.file("x.avi");
+    host.outputName = dir.file("x.avi");
     ConversionRun run(
         state, host,
         [&](const std::string& s, const std::string& o) { ConvertVideoPart(state, host, s, o); },
@@ -450,7 +412,7 @@ TEST_F(PipelinesTest, AFailedPartRemovesOnlyWhatItCreatedAndSaysWhy) {
             SCOPED_TRACE(std::string(c.name) + (video ? " video" : " audio"));
             Open(source);
             host.failureReasons.clear();
-            host.onEvents = [&](MainState& s) {
+            onEvents = [&](MainState& s) {
                 if (c.cancelIn != 0 && s.ConversionState == c.cancelIn) {
                     s.ConversionState = 5;
                 }
@@ -464,7 +426,7 @@ TEST_F(PipelinesTest, AFailedPartRemovesOnlyWhatItCreatedAndSaysWhy) {
                 state.SourceFileName = dir.file("cut.avi");
             }
             video ? Video(c.output) : Audio(c.output);
-            host.onEvents = {};
+            onEvents = {};
             if (c.cancelIn != 0) {
                 EXPECT_EQ(state.ConversionState, 5);
                 EXPECT_TRUE(host.failureReasons.empty());

@@ -3,6 +3,7 @@
 
 #include "conversion/planner/main_state.h"
 #include "conversion/run/conversion_run.h"
+#include "fake_run_host.h"
 #include "media/remux_progress.h"
 #include "test_support.h"
 
@@ -14,56 +15,6 @@
 #include <vector>
 
 namespace {
-
-struct FakeHost : RunHost {
-    bool kindsEnabled = true;
-    bool videoMode = true;
-    std::optional<std::string> outputName = "/out/x.avi";
-    bool timer = false;
-    bool locked = false;
-    int unlocks = 0, clearPanels = 0, terminates = 0, trackSelections = 0;
-    std::vector<std::string> messages, statusTexts;
-    std::vector<ProgressDisplay> progress;
-    std::function<void()> onProcessEvents;
-
-    void SetStatusText(const std::string& t) override { statusTexts.push_back(t); }
-    void SetEncTimerEnabled(bool e) override { timer = e; }
-    void ProcessEvents() override {
-        if (onProcessEvents) {
-            onProcessEvents();
-        }
-    }
-    std::vector<std::string> failureReasons;
-    void ShowFailureReason(const std::string& r) override { failureReasons.push_back(r); }
-    void ShowCodecNotFound() override {}
-    bool KeepAspectRatio() const override { return true; }
-    bool ConversionKindsEnabled() const override { return kindsEnabled; }
-    bool VideoModeChosen() const override { return videoMode; }
-    int outputNameAsks = 0, lockCount = 0;
-    std::optional<std::string> AskVideoOutputName() override {
-        ++outputNameAsks;
-        return outputName;
-    }
-    std::optional<std::string> AskAudioOutputName() override {
-        ++outputNameAsks;
-        return outputName;
-    }
-    void ShowMessage(const std::string& t) override { messages.push_back(t); }
-    void StopPreviewGraph() override {}
-    void LockControls() override {
-        locked = true;
-        ++lockCount;
-    }
-    void UnlockControls() override {
-        locked = false;
-        ++unlocks;
-    }
-    void ShowTrackSelection() override { ++trackSelections; }
-    void ClearTimePanels() override { ++clearPanels; }
-    bool EncTimerEnabled() const override { return timer; }
-    void ShowProgressDisplay(const ProgressDisplay& p) override { progress.push_back(p); }
-    void Terminate() override { ++terminates; }
-};
 
 struct PartCall {
     std::string source, output;
@@ -77,6 +28,7 @@ protected:
         state.SourceFileName = "/in/movie.mpg";
         state.SourceKind = 3;
         state.ClipDuration = 90;
+        host.outputName = "/out/x.avi";
     }
 
     // Each part ends with the next code of outcomes (3 when they run out); partAction, when
@@ -99,7 +51,7 @@ protected:
     }
 
     MainState state;
-    FakeHost host;
+    pvtest::FakeRunHost host;
     std::vector<PartCall> calls;
     std::vector<std::uint8_t> outcomes;
     std::function<void(int)> partAction;

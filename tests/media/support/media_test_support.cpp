@@ -1,5 +1,6 @@
 #include "media_test_support.h"
 
+#include "clip_maker.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -83,13 +84,17 @@ std::string PcmFormatBytes(int channels, int sampleRate) {
 }
 
 bool MakeIntermediate(const std::string& path, const Intermediate& o) {
-    std::ostringstream args;
-    args << "-f lavfi -i testsrc=size=" << o.size
-         << ":rate=12.5 -f lavfi -i sine=frequency=440:sample_rate=" << o.sampleRate << " -t "
-         << o.seconds << " -c:v " << o.videoCodec << " -b:v 300k -g " << o.gop
-         << " -c:a pcm_s16le -ac " << (o.stereo ? 2 : 1) << " " << o.extra << " -f avi "
-         << pvtest::Quote(path);
-    return pvtest::Ffmpeg(args.str());
+    const pvtest::ClipSpec spec{.seconds = o.seconds,
+                                .fps = 12.5,
+                                .width = o.width,
+                                .height = o.height,
+                                .channels = o.stereo ? 2 : 1,
+                                .sampleRate = o.sampleRate,
+                                .extension = "avi",
+                                .videoCodec = o.videoCodec,
+                                .videoOptions = "-b:v 300k -g " + std::to_string(o.gop),
+                                .extra = o.extra + " -f avi"};
+    return pvtest::MakeClip(path, spec);
 }
 
 std::vector<std::string> ProbeStreams(const std::string& path) {

@@ -48,7 +48,8 @@ struct Intermediate {
     int sampleRate = 32000;
     int gop = 12; // key frame interval
     std::string videoCodec = "libxvid";
-    std::string size = "208x176";
+    int width = 208;
+    int height = 176;
     std::string extra; // more ffmpeg output options
 };
 bool MakeIntermediate(const std::string& path, const Intermediate& options);

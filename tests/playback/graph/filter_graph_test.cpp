@@ -1,8 +1,8 @@
-#include "playback/graph/application_exception.h"
+#include "platform/player/player.h"
+#include "platform/user_texts/tell_user.h"
 #include "playback/errors/ds_error.h"
 #include "playback/graph/filter_graph.h"
 #include "playback_test_support.h"
-#include "platform/player/player.h"
 
 #include <gtest/gtest.h>
 

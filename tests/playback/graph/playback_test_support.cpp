@@ -6,8 +6,6 @@
 #include <QElapsedTimer>
 #include <QThread>
 
-#include <sstream>
-
 namespace pvtest {
 
 void EnsurePlaybackTestApp() {
@@ -44,19 +42,20 @@ void SpinEventLoop(int ms) {
 std::string MakeClip(const TempDir& dir, const std::string& name, double seconds,
                      const std::string& videoSource) {
     const std::string path = dir.file(name);
-    std::ostringstream args;
-    args << "-f lavfi -i " << Quote(videoSource + ":duration=" + std::to_string(seconds))
-         << " -f lavfi -i " << Quote("sine=frequency=440:duration=" + std::to_string(seconds))
-         << " -c:v mpeg4 -q:v 5 -c:a mp2 -b:a 64k " << Quote(path);
-    return Ffmpeg(args.str()) ? path : std::string();
+    const ClipSpec spec{.seconds = seconds,
+                        .channels = 1,
+                        .audioCodec = "mp2",
+                        .pictures = videoSource,
+                        .videoOptions = "-q:v 5",
+                        .audioOptions = "-b:a 64k"};
+    return MakeClip(path, spec) ? path : std::string();
 }
 
 std::string MakeSoundClip(const TempDir& dir, const std::string& name, double seconds) {
     const std::string path = dir.file(name);
-    std::ostringstream args;
-    args << "-f lavfi -i " << Quote("sine=frequency=440:duration=" + std::to_string(seconds))
-         << " -c:a libmp3lame -b:a 64k " << Quote(path);
-    return Ffmpeg(args.str()) ? path : std::string();
+    const ClipSpec spec{
+        .seconds = seconds, .video = false, .channels = 1, .audioOptions = "-b:a 64k"};
+    return MakeClip(path, spec) ? path : std::string();
 }
 
 } // namespace pvtest

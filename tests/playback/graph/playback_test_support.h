@@ -3,6 +3,7 @@
 // Shared by the playback suites: one QApplication for the process, libmpv's null audio output,
 // waiting on the event loop, and small generated clips.
 
+#include "clip_maker.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>

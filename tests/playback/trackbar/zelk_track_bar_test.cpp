@@ -1,6 +1,6 @@
 #include "playback/trackbar/zelk_track_bar.h"
 
-#include "playback/graph/application_exception.h"
+#include "platform/user_texts/tell_user.h"
 #include "playback/graph/filter_graph.h"
 #include "playback_test_support.h"
 

@@ -1,9 +1,9 @@
 // Encoder profiles in the registry store: the import of the built-in profile and the bit rate
 // written into it.
 
-#include "settings/codecs/codec_config.h"
-#include "settings/codecs/error_box.h"
 #include "platform/registry/registry_store.h"
+#include "platform/user_texts/tell_user.h"
+#include "settings/codecs/codec_config.h"
 #include "settings/store/settings.h"
 #include "test_support.h"
 

@@ -5,8 +5,8 @@
 
 #include "platform/encoders/video_compressor.h"
 #include "platform/registry/registry_store.h"
+#include "platform/user_texts/tell_user.h"
 #include "playback/devenum/sys_dev_enum.h"
-#include "settings/codecs/error_box.h"
 #include "settings/store/settings.h"
 #include "test_support.h"
 

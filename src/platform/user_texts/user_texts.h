@@ -1,0 +1,124 @@
+#pragma once
+
+// Every message, status text and error text the program shows its user, each whole with its
+// printf placeholders; FormatText (format_text.h) fills them in. A text is never assembled from
+// pieces, so each one reads here as the user reads it, and its odd spelling, where the program
+// has always shown it so, stays. The captions and hints of the windows stay where the windows
+// are laid out.
+//
+// The texts are grouped by who shows them. The engine's and the encoders' own reasons for a
+// failed render (platform/engine, platform/encoders) and the texts of the result codes
+// (platform/result) stay with the code that knows the failure.
+
+namespace user_text {
+
+// The error box and the application's handler of an error that escaped (tell_user.h).
+inline constexpr char ErrorBoxCaption[] = "Error";
+inline constexpr char UnknownError[] = "Unknown error";
+
+// Starting a conversion: the messages that refuse it.
+inline constexpr char NoSourceOpen[] = "You have to open video or audio file first";
+inline constexpr char NoVideoSourceOpen[] = "You have to open video file first";
+inline constexpr char NoAudioSourceOpen[] = "You have to open audio file first";
+inline constexpr char ClipTooShortToSplit[] =
+    "The clip is too short to be split into %d parts: each part must be longer than one second";
+inline constexpr char OutputWouldReplaceSource[] =
+    "The output file %s would replace the source file";
+
+// The progress of a run: the time label, the application's title during and after it.
+inline constexpr char ProgressLabel[] = "%4.1f %%";
+inline constexpr char PartProgressLabel[] = "Part %d (%4.1f %%)";
+inline constexpr char ProgressTitle[] = "Quillory %d %%";
+inline constexpr char IdleTitle[] = "Quillory";
+
+// Status panel 0 when a part ends, unless the part has a message of its own.
+inline constexpr char StatusComplete[] = "Complete";
+inline constexpr char StatusError[] = "Error";
+inline constexpr char StatusAborted[] = "Aborted by user";
+
+// The selection in the status panels: the split buttons' text in panel 0, the times in 1 and 2.
+inline constexpr char WholeClipSelected[] = "Select entire clip for conversion as single piece, %s";
+inline constexpr char ClipSplit[] = "Split entire clip for conversion to %d equal parts, %s each";
+inline constexpr char SelectionStartPanel[] = "Start time   %s";
+inline constexpr char SelectionEndPanel[] = "End time   %s";
+
+// A part being converted: its status while rendering, and why it failed.
+inline constexpr char Processing[] = "Processing...";
+inline constexpr char Mp3EncoderMissing[] = "Missing or wrong LAME_ENC.DLL";
+inline constexpr char InterfaceMissing[] = "Cannot get %s interface";
+inline constexpr char RenderNotStarted[] = "The render could not be started";
+inline constexpr char OutputDiskFull[] = "Cannot write %s: %s";
+inline constexpr char IntermediateUnreadable[] = "Cannot read the intermediate file %s";
+inline constexpr char OutputNotMade[] = "Cannot make %s from the intermediate file %s";
+inline constexpr char OutputFolderRefuses[] = "Cannot create a file in %s: %s";
+inline constexpr char OutputNotRenamed[] = "Cannot rename the finished file to %s: %s";
+
+// The save dialog, when the chosen file may not be replaced.
+inline constexpr char OutputReadOnly[] =
+    "%s\nThis file is set to read-only.\nTry again with a different file name.";
+
+// The encoders' registry profiles and their options.
+inline constexpr char CodecPropertiesNotSet[] =
+    "Can't set video codec properties (no permissions?)";
+inline constexpr char CodecHasNoPropertyPage[] = "This codec has no property page";
+inline constexpr char CodecNotFound[] = "Can't found %s codec";
+inline constexpr char RegistryWriteFailed[] = "Failed to set data for '%s'";
+inline constexpr char RegistryReadFailed[] = "Failed to get data for '%s'";
+inline constexpr char RegistryWrongType[] = "Invalid data type for '%s'";
+
+// The settings file and the numbers the user types.
+inline constexpr char SettingsNotWritten[] = "Unable to write to %s";
+inline constexpr char NotAnInteger[] = "'%s' is not a valid integer value";
+
+// The preview: platform failures (the platform's text for the code, then the code), its timer,
+// lists and the video window's value ranges.
+inline constexpr char PlatformFailure[] = "%s ($%X).";
+inline constexpr char NoTimers[] = "Not enough timers available";
+inline constexpr char ListIndexOutOfBounds[] = "List index out of bounds (%d)";
+inline constexpr char BrightnessOutOfRange[] =
+    "Value %d out of range. Value must bee between 0 -> 10.000";
+inline constexpr char ContrastOutOfRange[] =
+    "Value %d out of range. Value must bee between 0 -> 20.000";
+inline constexpr char HueOutOfRange[] = "Value %d out of range. Value must bee between -180 -> 180";
+inline constexpr char SaturationOutOfRange[] =
+    "Value %d out of range. Value must bee between 0 -> 20.000";
+inline constexpr char SharpnessOutOfRange[] =
+    "Value %d out of range. Value must bee between 0 -> 10";
+inline constexpr char GammaOutOfRange[] = "Value %d out of range. Value must bee between 1 -> 500";
+inline constexpr char DigitalZoomOutOfRange[] =
+    "Value %d out of range. Value must bee between 0 -> 99";
+
+// The command line (portavid-convert): every line it writes starts with the program's name.
+inline constexpr char CliLine[] = "portavid-convert: %s";
+inline constexpr char CliFileLine[] = "portavid-convert: %s: %s";
+inline constexpr char CliTryHelp[] = "Try 'portavid-convert --help'.";
+inline constexpr char CliOptionNeedsValue[] = "%s needs a value: %s";
+inline constexpr char CliBadValue[] = "bad value for %s: '%s' (expected %s)";
+inline constexpr char CliUnknownOption[] = "unknown option: %s";
+inline constexpr char CliExpectedSourceAndOutput[] = "expected SOURCE and OUTPUT";
+inline constexpr char CliSourceNameEmpty[] = "the SOURCE name is empty";
+inline constexpr char CliOutputNameEmpty[] = "the OUTPUT name is empty";
+inline constexpr char CliOutputIsFolderName[] = "OUTPUT names a folder: %s";
+inline constexpr char CliStereoAndMono[] = "--stereo and --mono exclude each other";
+inline constexpr char CliEndZero[] =
+    "--end must be more than 0 (leave it out to convert to the end)";
+inline constexpr char CliSplitWithStartOrEnd[] =
+    "--split converts the whole clip; it cannot be combined with --start/--end";
+inline constexpr char CliEndBeforeStart[] = "--end must not be before --start";
+inline constexpr char CliSourceIsFolder[] = "this is a folder, not a media file";
+inline constexpr char CliSourceEmpty[] = "the file is empty";
+inline constexpr char CliSourceUnreadable[] = "not a media file libav can read";
+inline constexpr char CliStartBeyondEnd[] = "--start is beyond the end of the clip (%g s)";
+inline constexpr char CliOutputIsFolder[] = "%s is a folder";
+inline constexpr char CliOutputNotRegular[] = "%s is not a regular file";
+inline constexpr char CliOutputExists[] =
+    "the output file exists: %s (use --overwrite to replace it)";
+inline constexpr char CliOutputProblem[] = "%s: %s";
+inline constexpr char CliNoOutputFolder[] = "the output folder does not exist: %s";
+inline constexpr char CliOutputFolderRefuses[] = "cannot write in the output folder %s: %s";
+inline constexpr char CliCodecsNotFound[] = "Some codecs required by Portavid were not found.";
+inline constexpr char CliPartLine[] = "part %d of %d: %s";
+inline constexpr char CliProgressLine[] = "part %d of %d  %5.1f %%  elapsed %s";
+inline constexpr char CliProgressLineWithLeft[] = "part %d of %d  %5.1f %%  elapsed %s  left %s";
+
+} // namespace user_text
