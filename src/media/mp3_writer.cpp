@@ -12,7 +12,8 @@ CMp3Writer::~CMp3Writer() = default;
 
 bool CMp3Writer::Convert(bool Stereo, std::int32_t SampleRate, std::int32_t BitRate,
                          const PumpEvents& pumpEvents) {
-    if (!StartFromIntermediate(pAviFile.get(), m_output, m_encoder, Stereo, SampleRate, BitRate)) {
+    if (!StartFromIntermediate(pAviFile.get(), m_output,
+                               [&] { return m_encoder.Init(Stereo, SampleRate, BitRate); })) {
         return false;
     }
     std::unique_ptr<CBuffFile> out =
