@@ -2,6 +2,8 @@
 // 400 kbit/s, 208x176 at 12.5 frames a second, PCM 32 kHz mono) is
 //  - converted to MP3 by CMp3Writer, timed against ffmpeg's libmp3lame on the same PCM as WAV;
 //  - remuxed by CAviWriter (video copied, PCM to MP3);
+//  - remuxed from the sound coded in advance, as the video pipeline codes it during the render
+//    (the coding itself timed apart: that work now runs beside the render);
 //  - remuxed without sound, which times the video copy path alone (MB/s);
 // and the peak memory of a remux is compared between a 1-minute and a full-length intermediate.
 
@@ -12,6 +14,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -59,9 +62,50 @@ bool MakeIntermediate(const fs::path& path, int seconds, bool withSound) {
                  " -vf noise=alls=12:allf=t -c:v libxvid -b:v 400k -f avi '" + path.string() + "'");
 }
 
-bool Remux(const fs::path& in, const fs::path& out) {
+bool Remux(const fs::path& in, const fs::path& out, Mp3ChunkSpool* preEncoded = nullptr) {
     CAviWriter writer(in.string(), out.string());
+    if (preEncoded != nullptr) {
+        writer.TakeSoundFrom(*preEncoded);
+    }
     return writer.Remux(false, 32000, 48, [] { return false; });
+}
+
+// Codes the intermediate's sound chunk by chunk into a spool, as the pipeline does with the
+// chunks the render hands over.
+bool CodeInAdvance(const fs::path& in, Mp3ChunkSpool& spool) {
+    CAviFile file(in.string());
+    if (!spool.Open() || !file.Open()) {
+        return false;
+    }
+    std::vector<std::int16_t> pcm;
+    std::uint32_t size = 0;
+    while (const std::uint8_t* data = file.ReadAudioChunk(size)) {
+        pcm.resize(size / 2);
+        std::memcpy(pcm.data(), data, size);
+        spool.Add(pcm.data(), pcm.size());
+    }
+    spool.Finish();
+    return spool.Covers(file);
+}
+
+// Medians of three: the coding in advance, and the remux that copies its chunks.
+std::pair<double, double> RemuxFromSpool(const fs::path& in, const fs::path& out) {
+    std::vector<double> coding, remux;
+    for (int i = 0; i < 3; ++i) {
+        Mp3ChunkSpool spool((out.parent_path() / "zelk4444.mp3").string(), false, 32000, 48);
+        bool ok = false;
+        coding.push_back(Seconds([&] { return CodeInAdvance(in, spool); }, ok));
+        if (ok) {
+            remux.push_back(Seconds([&] { return Remux(in, out, &spool); }, ok));
+        }
+        if (!ok) {
+            std::fprintf(stderr, "run failed\n");
+            std::exit(1);
+        }
+    }
+    std::sort(coding.begin(), coding.end());
+    std::sort(remux.begin(), remux.end());
+    return {coding[1], remux[1]};
 }
 
 // Peak resident memory in kB of a remux run in a child process.
@@ -109,6 +153,7 @@ int main(int argc, char** argv) {
                      "' -c:a libmp3lame -b:a 48k '" + (dir / "ffmpeg.mp3").string() + "'");
     });
     const double remux = Median3([&] { return Remux(in, dir / "out.avi"); });
+    const auto [coding, remuxCopying] = RemuxFromSpool(in, dir / "copied-out.avi");
     const double copy = Median3([&] { return Remux(videoOnly, dir / "video-only-out.avi"); });
     const double videoMb = static_cast<double>(fs::file_size(videoOnly)) / 1e6;
     const long peakShort = RemuxPeakKb(oneMinute, dir / "one-minute-out.avi");
@@ -121,6 +166,9 @@ int main(int argc, char** argv) {
                 ours, ffmpeg, ours / ffmpeg);
     std::printf("remux with sound: %.2f s (%.2f s of it beyond the MP3 writer's time)\n", remux,
                 remux - ours);
+    std::printf("sound coded in advance: %.2f s of coding beside the render, then a remux of "
+                "%.2f s (%.2f s less after the render)\n",
+                coding, remuxCopying, remux - remuxCopying);
     std::printf("video copy path: %.3f s for %.1f MB = %.0f MB/s (goal > 200)\n", copy, videoMb,
                 videoMb / copy);
     std::printf("peak memory of a remux: 1-minute %ld kB, %d-second %ld kB\n", peakShort, seconds,

@@ -1,7 +1,6 @@
 #include "media/avi_writer.h"
 
 #include "media/buff_file.h"
-#include "media/pcm_block.h"
 #include "media/progress_step.h"
 #include "media/writer_start.h"
 
@@ -117,9 +116,9 @@ bool FramesArePadded(std::int32_t sampleRate, std::int32_t bitRate) {
 // buffered file, and the MP3 bytes of the audio chunk in progress.
 class CAviWriter::Session {
 public:
-    Session(CAviFile& avi, CMp3Enc& encoder, int outputHandle, bool stereo, std::int32_t sampleRate,
-            std::int32_t bitRate)
-        : m_avi(avi), m_encoder(encoder), m_handle(outputHandle), m_stereo(stereo),
+    Session(CAviFile& avi, Mp3ChunkSource& sound, int outputHandle, bool stereo,
+            std::int32_t sampleRate, std::int32_t bitRate)
+        : m_avi(avi), m_sound(sound), m_handle(outputHandle), m_stereo(stereo),
           m_sampleRate(sampleRate), m_bitRate(bitRate) {}
 
     bool PrepareHeader();
@@ -130,14 +129,13 @@ private:
     // data holds size bytes, or with padded size rounded up to even (the pad byte included).
     bool WriteChunk(FourCC id, const std::uint8_t* data, std::uint32_t size, bool padded);
     bool CopyVideoChunk();
-    bool EncodeAudioChunk(PcmBlock& block);
+    bool TakeAudioChunk();
     bool WriteMp3Chunk();
-    bool AppendMp3(const std::uint8_t* data, std::uint32_t bytes);
     bool WriteLegacyIndex();
     bool SoundIsDue(std::uint32_t framesWritten, std::uint32_t soundChunksTaken) const;
 
     CAviFile& m_avi;
-    CMp3Enc& m_encoder;
+    Mp3ChunkSource& m_sound;
     int m_handle;
     bool m_stereo;
     std::int32_t m_sampleRate;
@@ -234,14 +232,6 @@ bool CAviWriter::Session::CopyVideoChunk() {
     return true;
 }
 
-bool CAviWriter::Session::AppendMp3(const std::uint8_t* data, std::uint32_t bytes) {
-    if (data == nullptr) {
-        return false;
-    }
-    Mp3Stage.insert(Mp3Stage.end(), data, data + bytes);
-    return true;
-}
-
 bool CAviWriter::Session::WriteMp3Chunk() {
     if (Mp3Stage.empty()) {
         return true;
@@ -271,19 +261,13 @@ bool CAviWriter::Session::WriteMp3Chunk() {
     return true;
 }
 
-bool CAviWriter::Session::EncodeAudioChunk(PcmBlock& block) {
+bool CAviWriter::Session::TakeAudioChunk() {
     std::uint32_t size = 0;
     const std::uint8_t* data = m_avi.ReadAudioChunk(size);
     if (data == nullptr) {
         return false;
     }
-    const bool encoded =
-        block.Gather(data, size, [&](std::uint32_t values, const std::int16_t* pcm) {
-            std::uint32_t bytes = 0;
-            const std::uint8_t* mp3 = m_encoder.EncodeChunk(values, pcm, bytes);
-            return AppendMp3(mp3, bytes);
-        });
-    if (!encoded || !WriteMp3Chunk()) {
+    if (!m_sound.NextChunk(data, size, Mp3Stage) || !WriteMp3Chunk()) {
         return false;
     }
     m_bytesProcessed += size;
@@ -320,7 +304,6 @@ bool CAviWriter::Session::Run(const PumpEvents& pumpEvents) {
     if (!m_out) {
         return false;
     }
-    PcmBlock block(m_encoder.NeedSoundBytes());
     Mp3Stage.reserve(32000);
     ProgressStep progress(pumpEvents);
 
@@ -328,7 +311,7 @@ bool CAviWriter::Session::Run(const PumpEvents& pumpEvents) {
     const double totalChunks = static_cast<double>(V) + A;
     for (std::uint32_t v = 0, a = 0; v < V || a < A;) {
         if (a < A && (v == V || SoundIsDue(v, a))) {
-            if (!EncodeAudioChunk(block)) {
+            if (!TakeAudioChunk()) {
                 return false;
             }
             ++a;
@@ -346,17 +329,8 @@ bool CAviWriter::Session::Run(const PumpEvents& pumpEvents) {
         }
     }
 
-    // The end of the sound: the partial block (its failure only loses its own frames) and the
-    // encoder's last frames make the final chunk.
-    if (block.OutstandingValues() > 0) {
-        std::uint32_t bytes = 0;
-        const std::uint8_t* mp3 =
-            m_encoder.EncodeChunk(block.OutstandingValues(), block.Samples(), bytes);
-        AppendMp3(mp3, bytes);
-    }
-    std::uint32_t bytes = 0;
-    const std::uint8_t* mp3 = m_encoder.Finish(bytes);
-    AppendMp3(mp3, bytes);
+    // The end of the sound makes the final chunk.
+    m_sound.LastChunk(Mp3Stage);
     if (!WriteMp3Chunk() || !WriteLegacyIndex()) {
         return false;
     }
@@ -448,11 +422,27 @@ CAviWriter::CAviWriter(const std::string& aviPath, const std::string& outputPath
 
 CAviWriter::~CAviWriter() = default;
 
+void CAviWriter::TakeSoundFrom(Mp3ChunkSpool& preEncoded) {
+    m_preEncoded = &preEncoded;
+}
+
 bool CAviWriter::Remux(bool Stereo, std::int32_t SampleRate, std::int32_t BitRate,
                        const PumpEvents& pumpEvents) {
-    if (!StartFromIntermediate(pAviFile.get(), m_output, m_encoder, Stereo, SampleRate, BitRate)) {
+    auto openEncoder = [&] { return m_encoder.Open(Stereo, SampleRate, BitRate); };
+    // With sound coded in advance the encoder is only needed when that sound turns out not to be
+    // this intermediate's.
+    if (!StartFromIntermediate(pAviFile.get(), m_output,
+                               [&] { return m_preEncoded != nullptr || openEncoder(); })) {
         return false;
     }
-    Session session(*pAviFile, m_encoder, m_output.Handle(), Stereo, SampleRate, BitRate);
+    Mp3ChunkSource* sound = &m_encoder;
+    if (m_preEncoded != nullptr) {
+        if (m_preEncoded->Covers(*pAviFile)) {
+            sound = m_preEncoded;
+        } else if (!openEncoder()) {
+            return false;
+        }
+    }
+    Session session(*pAviFile, *sound, m_output.Handle(), Stereo, SampleRate, BitRate);
     return session.PrepareHeader() && session.Run(pumpEvents) && session.WriteHeader();
 }

@@ -1,11 +1,13 @@
 #pragma once
 
 // CAviWriter remuxes an intermediate AVI (MPEG-4 video, 16-bit PCM) into the final AVI: the video
-// chunks copied untouched as stream 0, the PCM encoded to MP3 as stream 1, interleaved, with an
+// chunks copied untouched as stream 0, the PCM coded to MP3 as stream 1 (here, or while the render
+// ran), interleaved, with an
 // OpenDML standard index per stream in a header written last over a zero-filled placeholder.
 
 #include "media/avi_reader.h"
-#include "media/mp3_enc.h"
+#include "media/mp3_chunk_encoder.h"
+#include "media/mp3_chunk_spool.h"
 #include "media/output_file.h"
 #include "media/pump_events.h"
 
@@ -34,11 +36,18 @@ public:
     bool Remux(bool Stereo, std::int32_t SampleRate, std::int32_t BitRate,
                const PumpEvents& pumpEvents);
 
+    // Before Remux: its MP3 chunks are taken from preEncoded (coded while the render ran, and
+    // kept alive by the caller until the remux ends) instead of being coded from the PCM, when
+    // they stand for the intermediate's sound chunks; otherwise the remux codes them itself. The
+    // file is the same either way.
+    void TakeSoundFrom(Mp3ChunkSpool& preEncoded);
+
     std::unique_ptr<CAviFile> pAviFile;
 
 private:
     class Session;
 
     OutputFile m_output;
-    CMp3Enc m_encoder;
+    Mp3ChunkEncoder m_encoder;
+    Mp3ChunkSpool* m_preEncoded = nullptr;
 };

@@ -1,9 +1,10 @@
 #include "media/mp3_writer.h"
 
 #include "media/buff_file.h"
-#include "media/pcm_block.h"
 #include "media/progress_step.h"
 #include "media/writer_start.h"
+
+#include <vector>
 
 CMp3Writer::CMp3Writer(const std::string& aviPath, const std::string& outputPath)
     : pAviFile(std::make_unique<CAviFile>(aviPath)), m_output(outputPath) {}
@@ -12,7 +13,8 @@ CMp3Writer::~CMp3Writer() = default;
 
 bool CMp3Writer::Convert(bool Stereo, std::int32_t SampleRate, std::int32_t BitRate,
                          const PumpEvents& pumpEvents) {
-    if (!StartFromIntermediate(pAviFile.get(), m_output, m_encoder, Stereo, SampleRate, BitRate)) {
+    if (!StartFromIntermediate(pAviFile.get(), m_output,
+                               [&] { return m_encoder.Open(Stereo, SampleRate, BitRate); })) {
         return false;
     }
     std::unique_ptr<CBuffFile> out =
@@ -22,18 +24,15 @@ bool CMp3Writer::Convert(bool Stereo, std::int32_t SampleRate, std::int32_t BitR
     }
     // Every byte the encoder returns goes out unchanged; a short write (a full disk) fails the
     // conversion rather than leaving a truncated file reported as complete.
-    auto write = [&](const std::uint8_t* data, std::uint32_t bytes) {
-        return data != nullptr &&
-               (bytes == 0 || out->Write(data, static_cast<std::int32_t>(bytes)) ==
-                                  static_cast<std::int32_t>(bytes));
-    };
-    auto encode = [&](std::uint32_t values, const std::int16_t* pcm) {
-        std::uint32_t bytes = 0;
-        const std::uint8_t* mp3 = m_encoder.EncodeChunk(values, pcm, bytes);
-        return write(mp3, bytes);
+    std::vector<std::uint8_t> mp3;
+    mp3.reserve(32000);
+    auto write = [&] {
+        const auto bytes = static_cast<std::int32_t>(mp3.size());
+        const bool written = bytes == 0 || out->Write(mp3.data(), bytes) == bytes;
+        mp3.clear();
+        return written;
     };
 
-    PcmBlock block(m_encoder.NeedSoundBytes());
     ProgressStep progress(pumpEvents);
     const std::int32_t chunks = pAviFile->NumAudioChunks;
     std::int64_t bytesRead = 0;
@@ -47,22 +46,12 @@ bool CMp3Writer::Convert(bool Stereo, std::int32_t SampleRate, std::int32_t BitR
         if (!progress.Advance(bytesRead, [&] { return static_cast<double>(i) / chunks; })) {
             return false;
         }
-        if (!block.Gather(data, size, encode)) {
+        if (!m_encoder.NextChunk(data, size, mp3) || !write()) {
             return false;
         }
     }
-    if (block.OutstandingValues() > 0) {
-        // A failed last partial block only loses its own frames.
-        std::uint32_t bytes = 0;
-        const std::uint8_t* mp3 =
-            m_encoder.EncodeChunk(block.OutstandingValues(), block.Samples(), bytes);
-        if (mp3 != nullptr && !write(mp3, bytes)) {
-            return false;
-        }
-    }
-    std::uint32_t bytes = 0;
-    const std::uint8_t* mp3 = m_encoder.Finish(bytes);
-    if (mp3 != nullptr && !write(mp3, bytes)) {
+    m_encoder.LastChunk(mp3);
+    if (!write()) {
         return false;
     }
     const bool flushed = out->Flush() == 0;

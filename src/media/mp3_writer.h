@@ -4,7 +4,7 @@
 // one after another, nothing added.
 
 #include "media/avi_reader.h"
-#include "media/mp3_enc.h"
+#include "media/mp3_chunk_encoder.h"
 #include "media/output_file.h"
 #include "media/pump_events.h"
 
@@ -32,5 +32,5 @@ public:
 
 private:
     OutputFile m_output;
-    CMp3Enc m_encoder;
+    Mp3ChunkEncoder m_encoder;
 };

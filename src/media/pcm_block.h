@@ -1,7 +1,7 @@
 #pragma once
 
-// The PCM gathering shared by the two writers: source chunks of any size are collected into blocks
-// of exactly NeedSoundBytes (one full encoder call), one block reused throughout.
+// The PCM gathering of the MP3 coding (Mp3ChunkEncoder): source chunks of any size are collected
+// into blocks of exactly NeedSoundBytes (one full encoder call), one block reused throughout.
 
 #include <algorithm>
 #include <cassert>

@@ -4,17 +4,15 @@
 // the intermediate opens with chunk counts that cover all of it.
 
 #include "media/avi_reader.h"
-#include "media/mp3_enc.h"
 #include "media/output_file.h"
 
-#include <cstdint>
-
-inline bool StartFromIntermediate(CAviFile* aviFile, const OutputFile& output, CMp3Enc& encoder,
-                                  bool Stereo, std::int32_t SampleRate, std::int32_t BitRate) {
+// openEncoder opens the writer's encoder stream and says whether it could.
+template <class OpenEncoder>
+bool StartFromIntermediate(CAviFile* aviFile, const OutputFile& output, OpenEncoder&& openEncoder) {
     if (aviFile == nullptr || output.Handle() < 0) {
         return false;
     }
-    if (!encoder.Init(Stereo, SampleRate, BitRate) || !aviFile->Open()) {
+    if (!openEncoder() || !aviFile->Open()) {
         return false;
     }
     // Counts that miss the later RIFF forms of a long file would leave their sound and pictures

@@ -1,12 +1,14 @@
 #include "conversion/pipelines/convert_part.h"
 
-#include "media/avi_writer.h"
-#include "settings/codecs/codec_config.h"
-#include "playback/errors/ds_error.h"
-#include "conversion/pipelines/part_steps.h"
-#include "settings/store/settings.h"
-#include "playback/devenum/find_encoder.h"
 #include "conversion/pipelines/part_bit_rate.h"
+#include "conversion/pipelines/part_steps.h"
+#include "conversion/planner/temp_avi.h"
+#include "media/avi_writer.h"
+#include "media/mp3_chunk_spool.h"
+#include "playback/devenum/find_encoder.h"
+#include "playback/errors/ds_error.h"
+#include "settings/codecs/codec_config.h"
+#include "settings/store/settings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -67,6 +69,9 @@ void ConvertVideoPartSteps(MainState& state, PartHost& host, const std::string& 
     TimelineClip& videoClip = AddSourceClip(timeline, MajorType::Video, 0, source, range);
     TimelineClip& audioClip = AddSourceClip(timeline, MajorType::Audio, -1, source, range);
     TimelineGroup& videoGroup = videoClip.Group();
+    // The sound is coded to MP3 while the render runs, so the remux only copies it.
+    Mp3ChunkSpool sound(SoundSpoolFileName(state.TempAviFileName), layout.StereoFlag,
+                        layout.SampleRate, layout.Mp3BitRate);
 
     videoGroup.SetRecompFormatFromSource(videoClip);
     const PartTimes times = ApplyFrameRateRule(videoClip, audioClip, range.Length);
@@ -107,12 +112,12 @@ void ConvertVideoPartSteps(MainState& state, PartHost& host, const std::string& 
             }
             timeline.ValidateSourceNames(0x1F);
             render.PublishPosition();
-            render.RenderAndWaitWithMp3Encoder(host, 0.9, message);
+            render.RenderAndWaitWithMp3Encoder(host, 0.9, message, &sound);
         }
     }
 
     if (state.ConversionState == conversion_state::Rendering) {
-        PostProcessPart<CAviWriter>(state, host, pending, layout);
+        PostProcessPart<CAviWriter>(state, host, pending, layout, &sound);
     }
     FinishPart(state, host, message);
 }

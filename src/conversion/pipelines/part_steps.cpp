@@ -1,13 +1,14 @@
 #include "conversion/pipelines/part_steps.h"
 
 #include "media/avi_writer.h"
+#include "media/mp3_chunk_spool.h"
 #include "media/mp3_enc.h"
 #include "media/mp3_writer.h"
 #include "platform/engine/render_position.h"
 #include "playback/errors/ds_error.h"
-#include "settings/store/settings.h"
 #include "platform/user_texts/format_text.h"
 #include "platform/user_texts/user_texts.h"
+#include "settings/store/settings.h"
 
 #include <cerrno>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include <stdexcept>
 #include <sys/statvfs.h>
 #include <system_error>
+#include <vector>
 
 TimelineClip& AddSourceClip(Timeline& timeline, MajorType major, int priority,
                             const std::string& source, const MediaRange& range) {
@@ -80,20 +82,42 @@ void PartRender::PublishPosition() {
 }
 
 void PartRender::RenderAndWaitWithMp3Encoder(PartHost& host, double renderShare,
-                                             std::string& message) {
+                                             std::string& message, Mp3ChunkSpool* sound) {
     if (!LoadMp3Encoder(AppDir)) {
         message = user_text::Mp3EncoderMissing;
         m_state.ConversionState = conversion_state::Failed;
         return;
     }
-    RenderAndWait(host, renderShare);
+    RenderAndWait(host, renderShare, sound);
 }
 
-void PartRender::RenderAndWait(PartHost& host, double renderShare) {
+namespace {
+
+// Seconds of sound that may wait for the coding: the render waits beyond that, so memory stays
+// flat however long the part.
+constexpr std::size_t SoundChunksInFlight = 8;
+
+void CodeWaitingSound(RenderEngine& engine, Mp3ChunkSpool* sound) {
+    if (sound == nullptr) {
+        return;
+    }
+    std::vector<std::int16_t> pcm;
+    while (engine.TakeSound(pcm)) {
+        sound->Add(pcm.data(), pcm.size());
+    }
+}
+
+} // namespace
+
+void PartRender::RenderAndWait(PartHost& host, double renderShare, Mp3ChunkSpool* sound) {
     m_state.RenderShare = renderShare;
     host.SetStatusText(user_text::Processing);
     host.SetEncTimerEnabled(true);
     m_state.ConversionState = conversion_state::Rendering;
+    if (sound != nullptr &&
+        (!sound->Open() || result::Failed(m_engine.TapSound(SoundChunksInFlight)))) {
+        sound = nullptr;
+    }
     m_engine.Run();
 
     auto stopRequested = [&] {
@@ -108,10 +132,15 @@ void PartRender::RenderAndWait(PartHost& host, double renderShare) {
         if (waited != result::Timeout && result::Failed(waited)) {
             eventCode = EC_ERRORABORT;
         }
+        CodeWaitingSound(m_engine, sound);
         host.ProcessEvents();
     } while (!stopRequested() && eventCode == 0);
 
     if (!stopRequested()) {
+        if (eventCode == EC_COMPLETE && sound != nullptr) {
+            CodeWaitingSound(m_engine, sound);
+            sound->Finish();
+        }
         if (eventCode == EC_USERABORT) {
             m_state.ConversionState = conversion_state::Cancelled;
         } else if (eventCode == EC_ERRORABORT) {
@@ -136,11 +165,16 @@ bool OutputReserved(MainState& state, PartHost& host, const PendingOutput& outpu
 
 namespace {
 
-bool RunWriter(CAviWriter& writer, const AudioLayout& layout, const PumpEvents& pumpEvents) {
+bool RunWriter(CAviWriter& writer, const AudioLayout& layout, const PumpEvents& pumpEvents,
+               Mp3ChunkSpool* preEncoded) {
+    if (preEncoded != nullptr) {
+        writer.TakeSoundFrom(*preEncoded);
+    }
     return writer.Remux(layout.StereoFlag, layout.SampleRate, layout.Mp3BitRate, pumpEvents);
 }
 
-bool RunWriter(CMp3Writer& writer, const AudioLayout& layout, const PumpEvents& pumpEvents) {
+bool RunWriter(CMp3Writer& writer, const AudioLayout& layout, const PumpEvents& pumpEvents,
+               Mp3ChunkSpool* /*preEncoded*/) {
     return writer.Convert(layout.StereoFlag, layout.SampleRate, layout.Mp3BitRate, pumpEvents);
 }
 
@@ -162,7 +196,7 @@ std::string WriterFailureReason(const PendingOutput& output, const std::string& 
 
 template <class Writer>
 void PostProcessPart(MainState& state, PartHost& host, PendingOutput& output,
-                     const AudioLayout& layout) {
+                     const AudioLayout& layout, Mp3ChunkSpool* preEncoded) {
     state.ConversionState = conversion_state::PostProcessing;
     bool written = false;
     {
@@ -172,7 +206,7 @@ void PostProcessPart(MainState& state, PartHost& host, PendingOutput& output,
             return state.ConversionState == conversion_state::Cancelled ||
                    state.ConversionState == conversion_state::WindowClosing;
         };
-        written = RunWriter(writer, layout, pumpEvents);
+        written = RunWriter(writer, layout, pumpEvents, preEncoded);
     }
     if (written) {
         if (output.Commit()) {
@@ -187,10 +221,10 @@ void PostProcessPart(MainState& state, PartHost& host, PendingOutput& output,
     DeleteFileIfExists(state.TempAviFileName);
 }
 
-template void PostProcessPart<CAviWriter>(MainState&, PartHost&, PendingOutput&,
-                                          const AudioLayout&);
-template void PostProcessPart<CMp3Writer>(MainState&, PartHost&, PendingOutput&,
-                                          const AudioLayout&);
+template void PostProcessPart<CAviWriter>(MainState&, PartHost&, PendingOutput&, const AudioLayout&,
+                                          Mp3ChunkSpool*);
+template void PostProcessPart<CMp3Writer>(MainState&, PartHost&, PendingOutput&, const AudioLayout&,
+                                          Mp3ChunkSpool*);
 
 void FinishPart(MainState& state, PartHost& host, const std::string& message) {
     DeleteFileIfExists(state.TempAviFileName);

@@ -5,8 +5,8 @@
 // AVI with the wait that keeps the user interface alive, the post-processing by one of the
 // writers, and the part's closing status.
 
-#include "conversion/planner/main_state.h"
 #include "conversion/pipelines/part_host.h"
+#include "conversion/planner/main_state.h"
 #include "conversion/planner/plan.h"
 #include "media/pending_output.h"
 #include "platform/engine/render_engine.h"
@@ -15,6 +15,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+
+class Mp3ChunkSpool;
 
 // A group of the given major type with one track (inserted at priority) holding one clip of the
 // source that covers range.Start..range.Stop and lies at 0..range.Length on the time line.
@@ -45,13 +47,17 @@ public:
 
     // Runs the render with "Processing..." shown and the progress timer on, waiting in 250 ms
     // steps with events processed until it ends or a stop is requested (ConversionState 5, 6).
-    // Afterwards ConversionState is 1 (rendered), 4 (error abort), 5 or 6.
-    void RenderAndWait(PartHost& host, double renderShare);
+    // Afterwards ConversionState is 1 (rendered), 4 (error abort), 5 or 6. With sound, the
+    // render's sound is coded to MP3 into it on this thread while the render runs (the waits
+    // end early when there is sound to code), and finished when the render completes; a spool
+    // that fails is only of no use to the writer, which then codes the sound itself.
+    void RenderAndWait(PartHost& host, double renderShare, Mp3ChunkSpool* sound = nullptr);
 
-    // The sound is encoded to MP3 after the render, so a part without the encoder module fails
-    // at once ("Missing or wrong LAME_ENC.DLL" in message) instead of rendering in vain;
-    // otherwise RenderAndWait.
-    void RenderAndWaitWithMp3Encoder(PartHost& host, double renderShare, std::string& message);
+    // The sound is encoded to MP3 during or after the render, so a part without the encoder
+    // module fails at once ("Missing or wrong LAME_ENC.DLL" in message) instead of rendering in
+    // vain; otherwise RenderAndWait.
+    void RenderAndWaitWithMp3Encoder(PartHost& host, double renderShare, std::string& message,
+                                     Mp3ChunkSpool* sound = nullptr);
 
 private:
     MainState& m_state;
@@ -77,10 +83,10 @@ bool OutputReserved(MainState& state, PartHost& host, const PendingOutput& outpu
 // output's temporary file, which then takes the output's name. ConversionState becomes 3, or 4
 // on failure (with the reason told to the host), or keeps the 5 or 6 that stopped the writer;
 // the temporary file of an output that did not complete is removed. Writer is CAviWriter or
-// CMp3Writer.
+// CMp3Writer; the remux takes its MP3 chunks from preEncoded when they fit the intermediate.
 template <class Writer>
 void PostProcessPart(MainState& state, PartHost& host, PendingOutput& output,
-                     const AudioLayout& layout);
+                     const AudioLayout& layout, Mp3ChunkSpool* preEncoded = nullptr);
 
 // Deletes the intermediate, shows the outcome (message, or the status text of the state) unless
 // the window is closing, and stops the progress timer.

@@ -15,13 +15,20 @@ namespace {
 const char* const TempAviBaseName = "zelk4444.avi";
 const std::string ProcessIntermediatePrefix = "zelk4444-";
 const std::string ProcessIntermediateSuffix = ".avi";
+const std::string SoundSpoolSuffix = ".mp3";
 
-// The process id in an intermediate's name "zelk4444-<pid>.avi", or 0 for any other name.
+bool EndsWith(const std::string& name, const std::string& suffix) {
+    return name.size() >= suffix.size() &&
+           name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+// The process id in an intermediate's name "zelk4444-<pid>.avi" (or its sound's, ".mp3"), or 0
+// for any other name.
 pid_t ProcessOfIntermediate(const std::string& name) {
     const size_t prefix = ProcessIntermediatePrefix.size();
-    const size_t suffix = ProcessIntermediateSuffix.size();
+    const size_t suffix = ProcessIntermediateSuffix.size(); // as long as SoundSpoolSuffix
     if (name.size() <= prefix + suffix || name.compare(0, prefix, ProcessIntermediatePrefix) != 0 ||
-        name.compare(name.size() - suffix, suffix, ProcessIntermediateSuffix) != 0) {
+        !(EndsWith(name, ProcessIntermediateSuffix) || EndsWith(name, SoundSpoolSuffix))) {
         return 0;
     }
     const std::string digits = name.substr(prefix, name.size() - prefix - suffix);
@@ -86,6 +93,14 @@ void MakeTempAviFileName(MainState& state, const std::string& tempRoot) {
         folder = AppDir;
     }
     state.TempAviFileName = folder + TempAviBaseName;
+}
+
+std::string SoundSpoolFileName(const std::string& tempAviFileName) {
+    std::string name = tempAviFileName;
+    if (EndsWith(name, ProcessIntermediateSuffix)) {
+        name.resize(name.size() - ProcessIntermediateSuffix.size());
+    }
+    return name + SoundSpoolSuffix;
 }
 
 void UseIntermediateOfProcess(MainState& state, int pid) {

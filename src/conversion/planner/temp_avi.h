@@ -19,11 +19,15 @@ std::string PrivateTempFolder(const std::string& tempRoot);
 // Sets state.TempAviFileName to the intermediate file's path under tempRoot.
 void MakeTempAviFileName(MainState& state, const std::string& tempRoot = SystemTempFolder());
 
+// The sound of a part coded to MP3 during its render, beside the intermediate: its name with
+// ".mp3" in place of ".avi".
+std::string SoundSpoolFileName(const std::string& tempAviFileName);
+
 // The intermediate of one process among several running side by side: "zelk4444-<pid>.avi" in
 // the folder of state.TempAviFileName.
 void UseIntermediateOfProcess(MainState& state, int pid);
 
-// Removes the intermediates "zelk4444-<pid>.avi" in the folder of state.TempAviFileName whose
-// process no longer runs (killed, crashed), which nobody else would ever remove. Returns how many
-// were removed.
+// Removes the intermediates "zelk4444-<pid>.avi" (and their sound, "zelk4444-<pid>.mp3") in the
+// folder of state.TempAviFileName whose process no longer runs (killed, crashed), which nobody else
+// would ever remove. Returns how many were removed.
 int RemoveOrphanedIntermediates(const MainState& state);

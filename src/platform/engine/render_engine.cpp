@@ -1,8 +1,8 @@
 #include "platform/engine/render_engine.h"
 
+#include "platform/encoders/video_compressor.h"
 #include "platform/engine/render_plan.h"
 #include "platform/engine/render_worker.h"
-#include "platform/encoders/video_compressor.h"
 
 #include <chrono>
 #include <cmath>
@@ -38,6 +38,7 @@ struct RenderEngine::Impl {
     RenderPlan plan;
     std::shared_ptr<RenderProgress> progress;
     std::shared_ptr<RenderSeekingImpl> seeking;
+    std::shared_ptr<SoundTap> tap; // also in progress once the render runs
 
     std::thread worker;
     std::mutex mutex;
@@ -73,6 +74,7 @@ ResultCode RenderEngine::ConnectFrontEnd(const Timeline& timeline) {
     m_impl->plan.outputPath = output;
     m_impl->connected = true;
     m_impl->progress = std::make_shared<RenderProgress>();
+    m_impl->tap.reset();
     m_impl->seeking = std::make_shared<RenderSeekingImpl>(GetDuration(), m_impl->progress);
     m_impl->started = false;
     m_impl->finished = false;
@@ -137,6 +139,18 @@ std::int64_t RenderEngine::GetDuration() const {
                              : 0;
 }
 
+ResultCode RenderEngine::TapSound(std::size_t capacity) {
+    if (GetState() == RenderState::Running) {
+        return result::WrongState;
+    }
+    m_impl->tap = std::make_shared<SoundTap>(capacity);
+    return result::Ok;
+}
+
+bool RenderEngine::TakeSound(std::vector<std::int16_t>& pcm) {
+    return m_impl->tap && m_impl->tap->Take(pcm);
+}
+
 ResultCode RenderEngine::Run() {
     Impl& d = *m_impl;
     if (d.started) {
@@ -149,6 +163,7 @@ ResultCode RenderEngine::Run() {
     if (!d.connected || d.plan.outputPath.empty() || !anyRendered) {
         return result::NotConnected;
     }
+    d.progress->soundTap = d.tap;
     d.started = true;
     d.finished = false;
     d.worker = std::thread([&d] {
@@ -168,6 +183,9 @@ ResultCode RenderEngine::Stop() {
     if (d.progress) {
         d.progress->stop = true;
     }
+    if (d.tap) {
+        d.tap->Close(); // a render waiting for room goes on to its stop
+    }
     d.Join();
     return result::Ok;
 }
@@ -180,12 +198,23 @@ RenderState RenderEngine::GetState() const {
 ResultCode RenderEngine::WaitForCompletion(long timeoutMs, long* eventCode) {
     Impl& d = *m_impl;
     *eventCode = 0;
+    auto timeout = std::chrono::milliseconds(std::max(0L, timeoutMs));
+    if (d.tap && d.started) {
+        // Sound to take ends the wait early; a closed tap means the render is ending, so the
+        // rest of the time is waited for below.
+        const auto start = std::chrono::steady_clock::now();
+        if (d.tap->WaitForChunk(timeout)) {
+            timeout = std::chrono::milliseconds(0);
+        } else {
+            timeout -= std::min(timeout, std::chrono::duration_cast<std::chrono::milliseconds>(
+                                             std::chrono::steady_clock::now() - start));
+        }
+    }
     std::unique_lock lock(d.mutex);
     if (!d.started) {
         return result::WrongState;
     }
-    if (!d.done.wait_for(lock, std::chrono::milliseconds(std::max(0L, timeoutMs)),
-                         [&] { return d.finished; })) {
+    if (!d.done.wait_for(lock, timeout, [&] { return d.finished; })) {
         return result::Timeout;
     }
     *eventCode = d.eventCode;
@@ -201,6 +230,7 @@ void RenderEngine::ScrapIt() {
     Stop();
     Impl& d = *m_impl;
     d.plan = RenderPlan{};
+    d.tap.reset();
     d.connected = false;
     d.started = false;
     d.finished = false;

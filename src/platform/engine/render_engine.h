@@ -13,8 +13,13 @@
 //   engine.RenderGroup(0, compressor);         // video through an encoder
 //   engine.RenderGroup(1, nullptr);            // PCM sound
 //   seeking = engine.GetSeeking();             // duration and position for the progress timer
+//   engine.TapSound(8);                        // optional: the sound for the caller as well
 //   engine.Run();
-//   while (engine.WaitForCompletion(250, &code) == result::Timeout) { pump events }
+//   while (engine.WaitForCompletion(250, &code) == result::Timeout) {
+//       while (engine.TakeSound(pcm)) { use pcm }
+//       pump events
+//   }
+//   while (engine.TakeSound(pcm)) { use pcm }
 //   engine.Stop();
 //
 // Thread safety: all calls come from one thread (the UI thread); GetSeeking()'s object may be
@@ -22,11 +27,14 @@
 
 #include "platform/engine/media_type.h"
 #include "platform/engine/render_position.h"
-#include "platform/result/result_code.h"
 #include "platform/engine/timeline.h"
+#include "platform/result/result_code.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class VideoCompressor;
 
@@ -65,6 +73,17 @@ public:
     // The time line's duration in 100-ns units (0 before ConnectFrontEnd).
     std::int64_t GetDuration() const;
 
+    // Hands the sound to the caller as well: every PCM chunk the render writes into the file
+    // (a second at a time, the last one shorter) is kept for TakeSound, in file order. At most
+    // capacity chunks wait; beyond that the render waits for the caller to take them, so the
+    // caller must keep taking while it waits for the render. Before Run (result::WrongState
+    // while running); ConnectFrontEnd and ScrapIt drop the tap.
+    ResultCode TapSound(std::size_t capacity);
+    // Moves the oldest sound chunk not yet taken into pcm (16-bit values, channels interleaved);
+    // false when none waits (or there is no tap). Chunks written before the render ended can
+    // still be taken after it.
+    bool TakeSound(std::vector<std::int16_t>& pcm);
+
     // Starts the worker: result::WrongState when already run, result::NotConnected without a
     // connected time line, output file or rendered group. Problems found while rendering (the
     // source cannot be read, the encoder refuses its settings, the disk is full) end the render
@@ -78,7 +97,8 @@ public:
 
     // Waits up to timeoutMs (0: just look) for the render to end. result::Ok with *eventCode
     // EC_COMPLETE, EC_USERABORT or EC_ERRORABORT once it has ended; result::Timeout with
-    // *eventCode 0 while it runs; result::WrongState with 0 when it was never run.
+    // *eventCode 0 while it runs; result::WrongState with 0 when it was never run. With a sound
+    // tap it also returns (result::Timeout while the render runs) as soon as a chunk waits.
     ResultCode WaitForCompletion(long timeoutMs, long* eventCode);
 
     // Why the render ended with EC_ERRORABORT, for a log (empty otherwise).

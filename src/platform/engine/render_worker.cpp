@@ -437,6 +437,10 @@ ResultCode Render::WriteSound(bool toTheEnd, std::string& error) {
         if (result::Failed(rc)) {
             return rc;
         }
+        if (m_progress.soundTap) {
+            // A closed tap means the render is being stopped: the chunk is not needed then.
+            m_progress.soundTap->Put(m_pendingSound.data() + done, values);
+        }
         done += values;
     }
     m_pendingSound.erase(m_pendingSound.begin(),
@@ -544,11 +548,15 @@ long Render::Run(std::string& error) {
 } // namespace
 
 long RunRender(const RenderPlan& plan, RenderProgress& progress, std::string& error) {
+    long code = EC_ERRORABORT;
     try {
         Render render(plan, progress);
-        return render.Run(error);
+        code = render.Run(error);
     } catch (const std::exception& e) {
         error = std::string("The render failed: ") + e.what();
-        return EC_ERRORABORT;
     }
+    if (progress.soundTap) {
+        progress.soundTap->Close();
+    }
+    return code;
 }

@@ -6,15 +6,20 @@
 // frame steps over through a short queue, so both cores are busy.
 
 #include "platform/engine/render_plan.h"
+#include "platform/engine/sound_tap.h"
 #include "platform/result/result_code.h"
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 struct RenderProgress {
     std::atomic<bool> stop{false};         // set by Stop(); the work ends at the next frame
     std::atomic<std::int64_t> position{0}; // 100-ns units of the time line written so far
+    // Set before the render starts when the caller takes the sound as it is written; closed by
+    // the render when it ends.
+    std::shared_ptr<SoundTap> soundTap;
 };
 
 // Returns EC_COMPLETE, EC_USERABORT or EC_ERRORABORT (with error set).

@@ -8,8 +8,10 @@
 #include "conversion/planner/main_state.h"
 #include "conversion/planner/plan.h"
 #include "conversion/planner/source_probe.h"
+#include "conversion/planner/temp_avi.h"
 #include "conversion/run/conversion_run.h"
 #include "fake_run_host.h"
+#include "media/avi_writer.h"
 #include "media/mp3_enc.h"
 #include "output_checks.h"
 #include "platform/encoders/video_compressor.h"
@@ -80,6 +82,7 @@ protected:
     }
     void ExpectNoIntermediate() {
         EXPECT_FALSE(fs::exists(state.TempAviFileName));
+        EXPECT_FALSE(fs::exists(SoundSpoolFileName(state.TempAviFileName)));
         for (const auto& entry : fs::recursive_directory_iterator(dir.path())) {
             EXPECT_NE(entry.path().extension(), ".part") << "unfinished output left behind";
         }
@@ -125,6 +128,52 @@ TEST_F(PipelinesTest, FrameRateAboveTheThresholdIsHalvedAndTheSoundStartsLater) 
         ExpectPlaysWhenStreamed(out);
     }
     EXPECT_EQ(renderShares.front(), 0.9);
+}
+
+// The sound is coded to MP3 while the render runs, so the remux only copies it; the file is the
+// one the remux writes when it codes the intermediate's sound itself.
+TEST_F(PipelinesTest, TheSoundIsCodedDuringTheRenderToTheBytesTheRemuxWouldWrite) {
+    const std::string source = dir.file("spooled.avi");
+    ASSERT_TRUE(MakeClip(source, {.seconds = 4}));
+    for (bool stereo : {false, true}) {
+        SCOPED_TRACE(stereo ? "stereo" : "mono");
+        Stereo = stereo;
+        DeriveAudioFormat();
+        Open(source);
+        const std::string spool = SoundSpoolFileName(state.TempAviFileName);
+        const std::string rendered = dir.file("rendered.avi");
+        bool remuxSeen = false;
+        std::uintmax_t spooledBytes = 0;
+        onEvents = [&](MainState& s) {
+            if (s.ConversionState == 2 && !remuxSeen) {
+                // The remux has begun: the render is complete and its sound already coded.
+                remuxSeen = true;
+                std::error_code missing;
+                spooledBytes = fs::file_size(spool, missing);
+                fs::copy_file(s.TempAviFileName, rendered, fs::copy_options::overwrite_existing);
+            }
+        };
+        const std::string out = dir.file("spooled-out.avi");
+        Video(out);
+        onEvents = {};
+        ASSERT_EQ(state.ConversionState, 3);
+        ExpectNoIntermediate();
+        ASSERT_TRUE(remuxSeen);
+        EXPECT_GT(spooledBytes, 0u);
+        EXPECT_NE(spooledBytes, static_cast<std::uintmax_t>(-1));
+
+        const AudioLayout layout = AudioLayoutOf(state.SourceChannels);
+        const std::string coded = dir.file("coded.avi");
+        ASSERT_TRUE(LoadMp3Encoder(AppDir));
+        {
+            CAviWriter writer(rendered, coded);
+            ASSERT_TRUE(writer.Remux(layout.StereoFlag, layout.SampleRate, layout.Mp3BitRate, {}));
+        }
+        UnloadMp3Encoder();
+        EXPECT_TRUE(ReadFileBytes(out) == ReadFileBytes(coded));
+        ExpectReadableByEveryone(out);
+        ExpectPlaysWhenStreamed(out);
+    }
 }
 
 TEST_F(PipelinesTest, EveryScreenSizeAndBothPictureFittings) {

@@ -75,16 +75,23 @@ TEST_F(TempAviTest, IntermediatesOfEndedProcessesAreRemovedAndOthersKept) {
     EXPECT_EQ(fs::path(state.TempAviFileName).filename(),
               "zelk4444-" + std::to_string(getpid()) + ".avi");
     const std::string dead = "zelk4444-" + std::to_string(child) + ".avi";
+    // The sound coded during a render lies beside the intermediate, under its name.
+    const std::string deadSound = "zelk4444-" + std::to_string(child) + ".mp3";
+    EXPECT_EQ(SoundSpoolFileName((folder / dead).string()), (folder / deadSound).string());
     const std::string kept[] = {"zelk4444-" + std::to_string(getpid()) + ".avi", // running
-                                "zelk4444-1.avi",                                // init
-                                "zelk4444.avi", // the window's, removed before each render
-                                "zelk4444-12x.avi", "notes-" + std::to_string(child) + ".avi"};
+                                "zelk4444-" + std::to_string(getpid()) + ".mp3",
+                                "zelk4444-1.avi", // init
+                                "zelk4444.avi",   // the window's, removed before each render
+                                "zelk4444-12x.avi",
+                                "notes-" + std::to_string(child) + ".avi"};
     pvtest::WriteFileBytes((folder / dead).string(), "left by a killed run");
+    pvtest::WriteFileBytes((folder / deadSound).string(), "left by a killed run");
     for (const std::string& name : kept) {
         pvtest::WriteFileBytes((folder / name).string(), "x");
     }
-    EXPECT_EQ(RemoveOrphanedIntermediates(state), 1);
+    EXPECT_EQ(RemoveOrphanedIntermediates(state), 2);
     EXPECT_FALSE(fs::exists(folder / dead));
+    EXPECT_FALSE(fs::exists(folder / deadSound));
     for (const std::string& name : kept) {
         EXPECT_TRUE(fs::exists(folder / name)) << name;
     }

@@ -3,12 +3,14 @@
 
 #include "render_helpers.h"
 
+#include "media/avi_reader.h"
 #include "platform/encoders/video_compressor.h"
 #include "platform/registry/registry_store.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <sstream>
 #include <thread>
 
@@ -103,6 +105,71 @@ TEST(RenderControl, StopEndsTheRenderAndPositionAdvances) {
     running.RenderGroup(1, nullptr);
     ASSERT_EQ(running.Run(), result::Ok);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
+}
+
+// The sound tap gives the caller every PCM chunk of the file, in order and byte for byte, and
+// holds the render while the caller does not take them; a stop ends a render held so.
+TEST(RenderControl, TheSoundTapGivesEveryChunkOfTheFileAndHoldsTheRenderWhenFull) {
+    Timeline timeline;
+    PartSpec part;
+    part.source = LongClip();
+    part.stop = 5.3; // five whole seconds and a shorter one, after the sound's 0.3 s delay
+    BuildPart(part, timeline);
+    const std::string out = Scratch().file("tapped.avi");
+    RenderEngine engine;
+    ASSERT_EQ(engine.ConnectFrontEnd(timeline), result::Ok);
+    ASSERT_EQ(engine.SetOutputFileName(out), result::Ok);
+    ASSERT_EQ(engine.RenderGroup(0, CreateCompressor(CLSID_XvidEncoder)), result::Ok);
+    ASSERT_EQ(engine.RenderGroup(1, nullptr), result::Ok);
+    ASSERT_EQ(engine.TapSound(2), result::Ok);
+    ASSERT_EQ(engine.Run(), result::Ok);
+    EXPECT_EQ(engine.TapSound(2), result::WrongState);
+
+    // Two chunks at most wait, so nothing taken, the render cannot get to its end.
+    long code = 0;
+    for (int i = 0; i < 10; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ASSERT_EQ(engine.WaitForCompletion(0, &code), result::Timeout);
+    }
+    std::vector<std::vector<std::int16_t>> taken;
+    std::vector<std::int16_t> pcm;
+    for (int i = 0; i < 1200 && engine.WaitForCompletion(250, &code) == result::Timeout; ++i) {
+        while (engine.TakeSound(pcm)) {
+            taken.push_back(pcm);
+        }
+    }
+    ASSERT_EQ(code, EC_COMPLETE) << engine.GetErrorText();
+    while (engine.TakeSound(pcm)) { // written before the end, taken after it
+        taken.push_back(pcm);
+    }
+
+    CAviFile file(out);
+    ASSERT_TRUE(file.Open());
+    ASSERT_EQ(taken.size(), static_cast<std::size_t>(file.NumAudioChunks));
+    EXPECT_EQ(taken.size(), 6u);
+    for (const std::vector<std::int16_t>& chunk : taken) {
+        std::uint32_t size = 0;
+        const std::uint8_t* data = file.ReadAudioChunk(size);
+        ASSERT_NE(data, nullptr);
+        ASSERT_EQ(size, chunk.size() * 2);
+        EXPECT_EQ(std::memcmp(data, chunk.data(), size), 0) << &chunk - taken.data();
+    }
+    EXPECT_EQ(taken.front().size(), 32000u);
+    EXPECT_GT(taken.back().size(), 0u);
+    EXPECT_LT(taken.back().size(), 32000u);
+
+    // Held by a full tap, a render still stops.
+    RenderEngine held;
+    ASSERT_EQ(held.ConnectFrontEnd(timeline), result::Ok);
+    held.SetOutputFileName(Scratch().file("held.avi"));
+    held.RenderGroup(0, CreateCompressor(CLSID_XvidEncoder));
+    held.RenderGroup(1, nullptr);
+    held.TapSound(1);
+    ASSERT_EQ(held.Run(), result::Ok);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(held.Stop(), result::Ok);
+    ASSERT_EQ(held.WaitForCompletion(0, &code), result::Ok);
+    EXPECT_EQ(code, EC_USERABORT);
 }
 
 struct BadCase {
