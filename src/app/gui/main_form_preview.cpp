@@ -70,7 +70,8 @@ void TMainForm::OpenFromCommandLine(const std::string& path) {
     // Opened as the Open command that suits it: a file with pictures as a video.
     MainState probed;
     ProbeSource(probed, *CreateMediaDetector(), path);
-    OpenSource(path, probed.SourceKind == 2 || probed.SourceKind == 3);
+    OpenSource(path, probed.SourceKind == source_kind::VideoOnly ||
+                         probed.SourceKind == source_kind::VideoAndAudio);
 }
 
 void TMainForm::DropFiles(const QStringList& files) {
@@ -82,7 +83,7 @@ void TMainForm::DropFiles(const QStringList& files) {
     ClearTimePanels(m_selection);
     State.SourceFileName = files.first().left(255).toStdString();
     ProbeSource(State, *CreateMediaDetector(), State.SourceFileName);
-    if (State.SourceKind == 0) {
+    if (State.SourceKind == source_kind::None) {
         return;
     }
     State.ClipDurationText = ClockTextOf(State.ClipDuration);
@@ -91,7 +92,8 @@ void TMainForm::DropFiles(const QStringList& files) {
 
 void TMainForm::OpenPreview(const std::string& path) {
     StopPreviewGraph();
-    const bool pictures = State.SourceKind == 2 || State.SourceKind == 3;
+    const bool pictures = State.SourceKind == source_kind::VideoOnly ||
+                          State.SourceKind == source_kind::VideoAndAudio;
     VideoWindowEx->SetFilterGraph(pictures ? FilterGraphPlay : nullptr);
     VideoWindowEx->update();
     DSTrackBar->setEnabled(true);
