@@ -328,17 +328,19 @@ TEST_F(MainWindowTest, OpensAClipAsVideoAndASoundAsAudioByButtonOrArgument) {
 }
 
 TEST_F(MainWindowTest, PlaysToTheEndAndAFailedOpenLeavesAPlayableFace) {
-    const std::string clip = Clip("short.avi", {.seconds = 1, .width = 160, .height = 120});
+    const std::string clip = Clip("short.avi", {.seconds = 3, .width = 160, .height = 120});
     Start();
     OpenWith(form->OpenVideoFileBtn, clip);
     Click(form->PlayPauseBtn);
     EXPECT_EQ(form->FilterGraphPlay->GetState(), gsPlaying);
     EXPECT_FALSE(ShowsPlayFace());
+    // While it plays, the time label follows the position bar's clock (a busy machine may skip
+    // a tick, so the label is awaited rather than read at the end).
+    EXPECT_TRUE(WaitUntil([&] { return form->TimeLabel->text().contains(" / 0:00:03"); }));
     ASSERT_TRUE(WaitUntil([&] { return ShowsPlayFace(); }));
     EXPECT_EQ(form->FilterGraphPlay->GetState(), gsStopped);
     EXPECT_EQ(form->FilterGraphPlay->GetPosition(), 0);
     EXPECT_EQ(form->DSTrackBar->Position(), 0);
-    EXPECT_NE(form->TimeLabel->text().toStdString().find(" / 0:00:01"), std::string::npos);
 
     // A file the player cannot open: one error box, then Play ends where it began.
     const std::string notes = dir.file("notes.avi");
