@@ -16,8 +16,8 @@ public:
 std::string EncoderRegistryKey(std::uint8_t codec);
 
 // Makes sure the encoder of `codec` (Codec's values: 1 DivX, otherwise XviD) has a complete
-// profile, importing the built-in one through AppDir + "temp.reg" when it has not, and writes
-// bitRate (kbit/s) into it: a conversion part passes the rate that fits it (PartVideoBitRate),
+// profile, importing the built-in one through SettingsFolder() + "temp.reg" when it has not, and
+// writes bitRate (kbit/s) into it: a conversion part passes the rate that fits it (PartVideoBitRate),
 // the preferences dialog its own encoder and rate. A key that cannot be opened for writing is
 // reported through ShowErrorBox and gives false, with nothing written; a refused write raises
 // ERegistryException.

@@ -49,7 +49,8 @@ using Descriptor = std::unique_ptr<int, DescriptorCloser>;
 // the file in turn (a lock on it, and a fresh file when the previous holder removed the one they
 // waited for).
 void ImportProfile(const registry::RegistryStore& store, const CodecProfile& profile) {
-    const std::string path = AppDir + "temp.reg";
+    // Beside the settings file: an installed program may not write into its own folder.
+    const std::string path = SettingsFolder() + "temp.reg";
     for (int attempt = 0; attempt < 8; ++attempt) {
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
         if (fd < 0) {

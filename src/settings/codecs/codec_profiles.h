@@ -23,6 +23,6 @@ const CodecProfile& CodecProfileOf(std::uint8_t codec);
 // True when the key exists, opens and holds all of the profile's required values.
 bool ProfilePresent(const registry::RegistryStore& store, const CodecProfile& profile);
 
-// Imports the built-in template into the store through AppDir + "temp.reg", which exists only
-// while the import runs. The outcome is not examined: a failed import leaves the profile absent.
+// Imports the built-in template into the store through SettingsFolder() + "temp.reg", which
+// exists only while the import runs. The outcome is not examined: a failed import leaves the profile absent.
 void ImportProfile(const registry::RegistryStore& store, const CodecProfile& profile);

@@ -50,14 +50,18 @@ bool IsReadOnlyFolder(const std::string& folder) {
 
 } // namespace
 
-std::string SettingsFileName() {
+std::string SettingsFolder() {
     if (!IsReadOnlyFolder(AppDir)) {
-        return AppDir + SettingsFileBaseName;
+        return AppDir;
     }
     const std::string folder = registry::UserConfigFolder();
     std::error_code ec;
-    std::filesystem::create_directories(folder, ec); // a failure shows when a save fails
-    return folder + SettingsFileBaseName;
+    std::filesystem::create_directories(folder, ec); // a failure shows when a file is written
+    return folder;
+}
+
+std::string SettingsFileName() {
+    return SettingsFolder() + SettingsFileBaseName;
 }
 
 std::int32_t ClampInt(std::int32_t value, std::int32_t low, std::int32_t high) {

@@ -58,9 +58,12 @@ void DeriveAudioFormat();
 // low when value < low, else high when value > high, else value.
 std::int32_t ClampInt(std::int32_t value, std::int32_t low, std::int32_t high);
 
-// AppDir + "PortavidConverter.ini"; when the program folder exists but may not be written (an
-// installed program), "PortavidConverter.ini" in the user's folder
-// $XDG_CONFIG_HOME/PortavidConverter/ (default ~/.config), which is created for it.
+// Where the program keeps the files it writes for itself: AppDir; when the program folder exists
+// but may not be written (an installed program), the user's folder
+// $XDG_CONFIG_HOME/PortavidConverter/ (default ~/.config), which is created for it. Ends in '/'.
+std::string SettingsFolder();
+
+// SettingsFolder() + "PortavidConverter.ini".
 std::string SettingsFileName();
 
 // The program file whose folder becomes AppDir. By default the running executable as the kernel

@@ -58,4 +58,8 @@ check test "$(ffprobe -v error -select_streams v:0 -show_entries stream=width,he
 check test "$(ffprobe -v error -select_streams a:0 -show_entries stream=codec_name -of csv=p=0 \
   "$home/phone.avi")" = "mp3"
 check test ! -e "$root/lib/portavid/PortavidConverter.ini"
+# The encoder's built-in profile was imported into the user's store, through a file beside the
+# user's settings rather than in the program folder.
+check grep -q '"motion_search"=dword:00000006' "$home/config/PortavidConverter/registry.reg"
+check test ! -e "$root/lib/portavid/temp.reg"
 exit $fail
