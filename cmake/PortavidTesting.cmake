@@ -33,7 +33,8 @@ function(pv_add_gtest name)
         file(READ ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_LEAK_SUPPRESSIONS} own)
         set(combined ${CMAKE_CURRENT_BINARY_DIR}/${name}-leaks.supp)
         file(WRITE ${combined} "${common}${own}")
-        list(TRANSFORM sanitizer_env REPLACE "suppressions=[^:]*" "suppressions=${combined}")
+        list(TRANSFORM sanitizer_env REPLACE "^LSAN_OPTIONS=suppressions=[^:]*"
+                       "LSAN_OPTIONS=suppressions=${combined}")
     endif()
     set(launcher ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen PV_BIN_DIR=${PV_BIN_DIR}
                  PV_SHARED_MEDIA_DIR=${PV_SHARED_MEDIA_DIR} PV_SOURCE_DIR=${CMAKE_SOURCE_DIR}
