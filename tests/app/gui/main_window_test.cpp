@@ -155,9 +155,9 @@ protected:
     }
 
     std::string Clip(const std::string& name,
-                     ClipSpec spec = {.seconds = 2, .width = 160, .height = 120}) {
+                     ClipSpec shape = {.seconds = 2, .width = 160, .height = 120}) {
         const std::string path = dir.file(name);
-        EXPECT_TRUE(MakeClip(path, spec));
+        EXPECT_TRUE(MakeClip(path, shape));
         return path;
     }
     std::string SoundClip(const std::string& name, double seconds = 2) {

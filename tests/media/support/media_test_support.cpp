@@ -84,17 +84,17 @@ std::string PcmFormatBytes(int channels, int sampleRate) {
 }
 
 bool MakeIntermediate(const std::string& path, const Intermediate& o) {
-    const pvtest::ClipSpec spec{.seconds = o.seconds,
-                                .fps = 12.5,
-                                .width = o.width,
-                                .height = o.height,
-                                .channels = o.stereo ? 2 : 1,
-                                .sampleRate = o.sampleRate,
-                                .extension = "avi",
-                                .videoCodec = o.videoCodec,
-                                .videoOptions = "-b:v 300k -g " + std::to_string(o.gop),
-                                .extra = o.extra + " -f avi"};
-    return pvtest::MakeClip(path, spec);
+    const pvtest::ClipSpec shape{.seconds = o.seconds,
+                                 .fps = 12.5,
+                                 .width = o.width,
+                                 .height = o.height,
+                                 .channels = o.stereo ? 2 : 1,
+                                 .sampleRate = o.sampleRate,
+                                 .extension = "avi",
+                                 .videoCodec = o.videoCodec,
+                                 .videoOptions = "-b:v 300k -g " + std::to_string(o.gop),
+                                 .extra = o.extra + " -f avi"};
+    return pvtest::MakeClip(path, shape);
 }
 
 std::vector<std::string> ProbeStreams(const std::string& path) {

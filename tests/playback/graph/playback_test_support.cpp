@@ -42,20 +42,20 @@ void SpinEventLoop(int ms) {
 std::string MakeClip(const TempDir& dir, const std::string& name, double seconds,
                      const std::string& videoSource) {
     const std::string path = dir.file(name);
-    const ClipSpec spec{.seconds = seconds,
-                        .channels = 1,
-                        .audioCodec = "mp2",
-                        .pictures = videoSource,
-                        .videoOptions = "-q:v 5",
-                        .audioOptions = "-b:a 64k"};
-    return MakeClip(path, spec) ? path : std::string();
+    const ClipSpec shape{.seconds = seconds,
+                         .channels = 1,
+                         .audioCodec = "mp2",
+                         .pictures = videoSource,
+                         .videoOptions = "-q:v 5",
+                         .audioOptions = "-b:a 64k"};
+    return MakeClip(path, shape) ? path : std::string();
 }
 
 std::string MakeSoundClip(const TempDir& dir, const std::string& name, double seconds) {
     const std::string path = dir.file(name);
-    const ClipSpec spec{
+    const ClipSpec shape{
         .seconds = seconds, .video = false, .channels = 1, .audioOptions = "-b:a 64k"};
-    return MakeClip(path, spec) ? path : std::string();
+    return MakeClip(path, shape) ? path : std::string();
 }
 
 } // namespace pvtest
