@@ -1,7 +1,7 @@
 #include "app/gui/file_dialogs.h"
 
-#include "app/gui/application.h"
 #include "controls/modal.h"
+#include "platform/registry/registry_store.h"
 #include "platform/user_texts/format_text.h"
 #include "platform/user_texts/user_texts.h"
 
@@ -13,11 +13,11 @@
 
 namespace {
 
-// "~/.config/PortavidConverter/folders.ini": the program's own folder may not be writable, and
-// the choice belongs to the user.
+// "folders.ini" in the program's per-user folder: the program's own folder may not be writable,
+// and the choice belongs to the user.
 QSettings FolderSettings() {
-    return QSettings(QSettings::IniFormat, QSettings::UserScope,
-                     QString::fromLatin1(kApplicationTitle), QStringLiteral("folders"));
+    return QSettings(QString::fromStdString(registry::UserConfigFolder() + "folders.ini"),
+                     QSettings::IniFormat);
 }
 
 QString FolderKey(const QFileDialog& dialog) {
