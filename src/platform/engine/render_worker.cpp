@@ -53,9 +53,20 @@ const PlanClip* ClipAt(const PlanGroup& group, double t, int* index) {
     return nullptr;
 }
 
+// Which picture a frame of the output shows. The reading thread only decides; the encoding
+// thread fits the picture into the frame, which keeps the reading thread free to feed the
+// decoder (on two cores the decoder's threads otherwise wait for it).
+struct PictureOrder {
+    enum class Kind { None, Black, Source, Again };
+    Kind kind = Kind::None;   // None: a sound-only render
+    av::Frame source;         // Source: a reference to the decoded picture, not a copy
+    AVRational sampleAspect{1, 1};
+    int stretchMode = 0;
+};
+
 // One step of the output: the picture of one frame and the sound that goes with it.
 struct Step {
-    av::Frame picture; // null for a sound-only render
+    PictureOrder picture;
     std::vector<std::int16_t> sound;
     double endTime = 0;
 };
@@ -122,8 +133,8 @@ private:
     ResultCode Prepare(std::string& error);
     void Produce();
     void Consume();
-    ResultCode MakePicture(std::int64_t k, av::Frame& out, std::string& error);
-    av::Frame Black(); // a reference to the one black frame
+    ResultCode OrderPicture(std::int64_t k, PictureOrder& order, std::string& error);
+    const AVFrame* PictureFor(PictureOrder& order); // null when out of memory
     ResultCode MakeSound(std::int64_t from, std::int64_t to, std::vector<std::int16_t>& out,
                          std::string& error);
     ResultCode WriteChunks(std::vector<EncodedChunk>& chunks, std::string& error);
@@ -150,13 +161,15 @@ private:
     std::int64_t m_chunksWritten = 0;
     std::int64_t m_videoBytes = 0; // encoded picture data written so far
     std::int64_t m_repeatedFrames = 0;
+    // Reading thread: the source picture ordered last, by clip and frame number. A picture
+    // shown for several frames (a source slower than the output) is fitted once and shown again.
+    int m_lastOrderedClip = -1;
+    std::int64_t m_lastOrderedFrame = -1;
+    // Encoding thread: the fitted pictures. The encoders only read them, so a picture shown
+    // again and every black frame are handed over as they are.
     std::unique_ptr<PictureFitter> m_fitter;
     av::Frame m_lastPicture;
     av::Frame m_black;
-    // The source picture fitted last, by clip and frame number: a picture shown for several
-    // frames (a source slower than the output) is fitted once and handed on again.
-    int m_lastFitClip = -1;
-    std::int64_t m_lastFitFrame = -1;
     // Sound not yet written: it goes out a second at a time, so that the file holds one sound
     // chunk per second rather than one per frame.
     std::vector<std::int16_t> m_pendingSound;
@@ -255,18 +268,18 @@ ResultCode Render::Prepare(std::string& error) {
     return m_output.Begin(error);
 }
 
-ResultCode Render::MakePicture(std::int64_t k, av::Frame& out, std::string& error) {
+ResultCode Render::OrderPicture(std::int64_t k, PictureOrder& order, std::string& error) {
     double t = k * m_stepSeconds;
     int index = -1;
     const PlanClip* clip = ClipAt(*m_video, t, &index);
     if (clip == nullptr || !clip->hasStream) {
-        out = Black();
-        return out ? result::Ok : result::OutOfMemory;
+        order.kind = PictureOrder::Kind::Black;
+        return result::Ok;
     }
     auto& reader = m_videoReaders[index];
     if (!reader) {
         m_videoReaders.clear(); // clips follow one another: the previous one is done
-        m_lastFitClip = -1;
+        m_lastOrderedClip = -1;
         auto fresh = std::make_unique<VideoClipReader>();
         ResultCode rc = fresh->Open(clip->path, clip->mediaStart, &m_progress.stop, error);
         if (result::Failed(rc)) {
@@ -289,33 +302,39 @@ ResultCode Render::MakePicture(std::int64_t k, av::Frame& out, std::string& erro
                     " s, before its stated length (damaged file?)";
             return result::InvalidFileFormat;
         }
-        out = m_lastPicture ? av::Frame(av_frame_clone(m_lastPicture.get())) : Black();
-        return out ? result::Ok : result::OutOfMemory;
+        order.kind = PictureOrder::Kind::Again; // the stream has ended: its last picture stays
+        return result::Ok;
     }
-    if (index == m_lastFitClip && r.FrameNumber() == m_lastFitFrame && m_lastPicture) {
-        out.reset(av_frame_clone(m_lastPicture.get())); // the same picture again
-        return out ? result::Ok : result::OutOfMemory;
+    if (index == m_lastOrderedClip && r.FrameNumber() == m_lastOrderedFrame) {
+        order.kind = PictureOrder::Kind::Again;
+        return result::Ok;
     }
-    out = m_fitter->Fit(*frame, r.SampleAspect(), clip->stretchMode);
-    if (!out) {
-        error = "Cannot scale the picture";
+    order.source.reset(av_frame_alloc());
+    if (!order.source || av_frame_ref(order.source.get(), frame) < 0) {
+        error = "Cannot keep the decoded picture";
         return result::OutOfMemory;
     }
-    m_lastPicture.reset(av_frame_clone(out.get()));
-    m_lastFitClip = index;
-    m_lastFitFrame = r.FrameNumber();
+    order.kind = PictureOrder::Kind::Source;
+    order.sampleAspect = r.SampleAspect();
+    order.stretchMode = clip->stretchMode;
+    m_lastOrderedClip = index;
+    m_lastOrderedFrame = r.FrameNumber();
     return result::Ok;
 }
 
-av::Frame Render::Black() {
-    // The encoders only read their pictures, so every black frame can share one buffer.
-    if (!m_black) {
-        m_black = m_fitter->Black();
-        if (!m_black) {
-            return nullptr;
-        }
+const AVFrame* Render::PictureFor(PictureOrder& order) {
+    if (order.kind == PictureOrder::Kind::Source) {
+        m_lastPicture = m_fitter->Fit(*order.source, order.sampleAspect, order.stretchMode);
+        order.source.reset(); // the decoder may reuse its buffer
+        return m_lastPicture.get();
     }
-    return av::Frame(av_frame_clone(m_black.get()));
+    if (order.kind == PictureOrder::Kind::Again && m_lastPicture) {
+        return m_lastPicture.get();
+    }
+    if (!m_black) {
+        m_black = m_fitter->Black(); // nothing shown yet: black
+    }
+    return m_black.get();
 }
 
 ResultCode Render::MakeSound(std::int64_t from, std::int64_t to, std::vector<std::int16_t>& out,
@@ -385,7 +404,7 @@ void Render::Produce() {
         Step step;
         ResultCode rc = result::Ok;
         if (m_video != nullptr) {
-            rc = MakePicture(k, step.picture, error);
+            rc = OrderPicture(k, step.picture, error);
         }
         if (result::Succeeded(rc) && m_audio != nullptr) {
             std::int64_t from =
@@ -463,8 +482,14 @@ void Render::Consume() {
     std::int64_t frames = 0;
     while (!Stopping() && m_queue.Pop(step)) {
         ResultCode rc = result::Ok;
-        if (step.picture) {
-            if (m_videoBytes > 0 && OverBudget(frames)) {
+        if (step.picture.kind != PictureOrder::Kind::None) {
+            // Fitted even when the budget keeps it from being encoded: a later frame may show
+            // it again.
+            const AVFrame* picture = PictureFor(step.picture);
+            if (picture == nullptr) {
+                error = "Cannot scale the picture";
+                rc = result::OutOfMemory;
+            } else if (m_videoBytes > 0 && OverBudget(frames)) {
                 // The encoder cannot get down to its bit rate (its coarsest quantiser is still
                 // too fine for the picture): the previous picture stays for this frame, until
                 // the file is back within its budget. An empty chunk is how AVI says so; players
@@ -476,7 +501,7 @@ void Render::Consume() {
                 rc = WriteChunks(repeat, error);
                 ++m_repeatedFrames;
             } else {
-                rc = m_encoder->Encode(*step.picture, chunks, error);
+                rc = m_encoder->Encode(*picture, chunks, error);
                 if (result::Succeeded(rc)) {
                     rc = WriteChunks(chunks, error);
                 }

@@ -2,8 +2,8 @@
 
 // The work of one render, run on the engine's worker thread: reads the clips of the time line,
 // fits the pictures into the frame, encodes them, converts the sound and writes the AVI.
-// Decoding and fitting run on one thread and encoding and writing on another, handing whole
-// frame steps over through a short queue, so both cores are busy.
+// Reading (the decoder's own threads, and the sound) runs on one thread, fitting, encoding and
+// writing on another; whole frame steps go over through a short queue, so both cores are busy.
 
 #include "platform/engine/render_plan.h"
 #include "platform/engine/sound_tap.h"
