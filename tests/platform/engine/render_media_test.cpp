@@ -224,6 +224,47 @@ TEST(RenderRates, EveryFrameShowsTheSourcePictureOfItsTime) {
     }
 }
 
+// Two clips from two sources with a gap between them: the first clip's reader is closed while
+// its pictures may still wait to be encoded, the gap is black, and each clip shows its own
+// source from its first frame to its last.
+TEST(RenderClips, EachClipShowsItsOwnSourceAndAGapIsBlack) {
+    std::string dark = Scratch().file("dark.mp4"), bright = Scratch().file("bright.mp4");
+    for (const auto& [file, luma] : {std::pair{dark, 60}, std::pair{bright, 200}}) {
+        ASSERT_TRUE(pvtest::Ffmpeg("-f lavfi -i \"color=c=black:s=160x120:r=25:d=2,geq=lum=" +
+                                   std::to_string(luma) + ":cb=128:cr=128\" -c:v libx264 " +
+                                   "-pix_fmt yuv420p " + file));
+    }
+    Timeline timeline;
+    TimelineGroup& video = timeline.AddGroup(MajorType::Video);
+    TimelineTrack& track = video.InsertTrack(0);
+    TimelineClip& first = track.AddClip();
+    first.SetStartStop(0, 1.0);
+    first.SetMediaTimes(0.5, 1.5);
+    first.SetMediaName(dark);
+    TimelineClip& second = track.AddClip();
+    second.SetStartStop(1.4, 2.4);
+    second.SetMediaTimes(0, 1.0);
+    second.SetMediaName(bright);
+    video.SetRecompFormatFromSource(first);
+    MediaType vt;
+    ASSERT_EQ(video.GetMediaType(&vt), result::Ok);
+    vt.video.width = 160;
+    vt.video.height = 120;
+    vt.video.imageSize = 160 * 120 * (vt.video.bitCount / 8);
+    ASSERT_EQ(video.SetMediaType(vt), result::Ok);
+    ASSERT_EQ(video.SetOutputFPS(25), result::Ok);
+    std::string out = Scratch().file("clips.avi");
+    RenderOutcome r = RenderTimeline(timeline, out);
+    ASSERT_EQ(r.eventCode, EC_COMPLETE) << r.error;
+    auto frames = DecodeLuma(out);
+    ASSERT_EQ(frames.size(), 60u);
+    for (size_t k = 0; k < frames.size(); ++k) {
+        // Limited-range luma: black is 16.
+        double expected = k < 25 ? 60 : k < 35 ? 16 : 200;
+        EXPECT_NEAR(frames[k].second, expected, 4) << "frame " << k;
+    }
+}
+
 TEST(RenderSound, SixChannelsMixDownAndAVideoWithoutSoundGivesSilenceUpToItsEnd) {
     std::string six = Scratch().file("six.mkv");
     ASSERT_TRUE(pvtest::Ffmpeg("-f lavfi -i testsrc=s=160x120:r=25:d=2 -f lavfi -i "
