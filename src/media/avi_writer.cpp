@@ -428,20 +428,11 @@ void CAviWriter::TakeSoundFrom(Mp3ChunkSpool& preEncoded) {
 
 bool CAviWriter::Remux(bool Stereo, std::int32_t SampleRate, std::int32_t BitRate,
                        const PumpEvents& pumpEvents) {
-    auto openEncoder = [&] { return m_encoder.Open(Stereo, SampleRate, BitRate); };
-    // With sound coded in advance the encoder is only needed when that sound turns out not to be
-    // this intermediate's.
-    if (!StartFromIntermediate(pAviFile.get(), m_output,
-                               [&] { return m_preEncoded != nullptr || openEncoder(); })) {
+    Mp3ChunkSource* sound = StartWithSound(pAviFile.get(), m_output, m_preEncoded, m_encoder, [&] {
+        return m_encoder.Open(Stereo, SampleRate, BitRate);
+    });
+    if (sound == nullptr) {
         return false;
-    }
-    Mp3ChunkSource* sound = &m_encoder;
-    if (m_preEncoded != nullptr) {
-        if (m_preEncoded->Covers(*pAviFile)) {
-            sound = m_preEncoded;
-        } else if (!openEncoder()) {
-            return false;
-        }
     }
     Session session(*pAviFile, *sound, m_output.Handle(), Stereo, SampleRate, BitRate);
     return session.PrepareHeader() && session.Run(pumpEvents) && session.WriteHeader();

@@ -1,11 +1,12 @@
 #pragma once
 
-// The sound of a part coded to MP3 while the render is still running, so that the remux after it
-// only copies finished chunks: each PCM chunk the render writes to the intermediate is handed in
-// here as well and coded as the remux would code it (Mp3ChunkEncoder), its MP3 bytes appended to
-// a spool file (the sound may last hours) and their sizes kept in memory. The remux then reads
-// the chunks back in order, each checked against the size of the intermediate's PCM chunk it
-// stands for. The spool file is removed when the object goes, on every path. Single-threaded.
+// The sound of a part coded to MP3 while the render is still running, so that the writer after
+// it (the remux, or the MP3 file's writer) only copies finished chunks: each PCM chunk the render
+// writes to the intermediate is handed in here as well and coded as the writers would code it
+// (Mp3ChunkEncoder), its MP3 bytes appended to a spool file (the sound may last hours) and their
+// sizes kept in memory. The writer then reads the chunks back in order, each checked against the
+// size of the intermediate's PCM chunk it stands for. The spool file is removed when the object
+// goes, on every path. Single-threaded.
 
 #include "media/avi_reader.h"
 #include "media/mp3_chunk_encoder.h"

@@ -11,10 +11,16 @@ CMp3Writer::CMp3Writer(const std::string& aviPath, const std::string& outputPath
 
 CMp3Writer::~CMp3Writer() = default;
 
+void CMp3Writer::TakeSoundFrom(Mp3ChunkSpool& preEncoded) {
+    m_preEncoded = &preEncoded;
+}
+
 bool CMp3Writer::Convert(bool Stereo, std::int32_t SampleRate, std::int32_t BitRate,
                          const PumpEvents& pumpEvents) {
-    if (!StartFromIntermediate(pAviFile.get(), m_output,
-                               [&] { return m_encoder.Open(Stereo, SampleRate, BitRate); })) {
+    Mp3ChunkSource* sound = StartWithSound(pAviFile.get(), m_output, m_preEncoded, m_encoder, [&] {
+        return m_encoder.Open(Stereo, SampleRate, BitRate);
+    });
+    if (sound == nullptr) {
         return false;
     }
     std::unique_ptr<CBuffFile> out =
@@ -46,11 +52,11 @@ bool CMp3Writer::Convert(bool Stereo, std::int32_t SampleRate, std::int32_t BitR
         if (!progress.Advance(bytesRead, [&] { return static_cast<double>(i) / chunks; })) {
             return false;
         }
-        if (!m_encoder.NextChunk(data, size, mp3) || !write()) {
+        if (!sound->NextChunk(data, size, mp3) || !write()) {
             return false;
         }
     }
-    m_encoder.LastChunk(mp3);
+    sound->LastChunk(mp3);
     if (!write()) {
         return false;
     }

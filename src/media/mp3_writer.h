@@ -5,6 +5,7 @@
 
 #include "media/avi_reader.h"
 #include "media/mp3_chunk_encoder.h"
+#include "media/mp3_chunk_spool.h"
 #include "media/output_file.h"
 #include "media/pump_events.h"
 
@@ -28,9 +29,16 @@ public:
     bool Convert(bool Stereo, std::int32_t SampleRate, std::int32_t BitRate,
                  const PumpEvents& pumpEvents);
 
+    // Before Convert: the MP3 frames are taken from preEncoded (coded while the render ran, and
+    // kept alive by the caller until the conversion ends) instead of being coded from the PCM,
+    // when they stand for the intermediate's sound chunks; otherwise the conversion codes them
+    // itself. The file is the same either way.
+    void TakeSoundFrom(Mp3ChunkSpool& preEncoded);
+
     std::unique_ptr<CAviFile> pAviFile;
 
 private:
     OutputFile m_output;
     Mp3ChunkEncoder m_encoder;
+    Mp3ChunkSpool* m_preEncoded = nullptr;
 };

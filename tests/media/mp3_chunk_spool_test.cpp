@@ -1,10 +1,11 @@
-// Sound coded while the render runs: the remux that copies those chunks writes the very bytes of
-// the remux that codes the PCM itself, for both channel counts and both sample rates, with a
-// short last second; a spool that does not stand for the intermediate's sound is not used; the
-// spool file never outlives its object.
+// Sound coded while the render runs: the remux and the MP3 file's writer that copy those chunks
+// write the very bytes of the same writer coding the PCM itself, for both channel counts and both
+// sample rates, with a short last second; a spool that does not stand for the intermediate's
+// sound is not used; the spool file never outlives its object.
 
 #include "media/avi_writer.h"
 #include "media/mp3_chunk_spool.h"
+#include "media/mp3_writer.h"
 #include "test_support.h"
 #include "writer_fixture.h"
 
@@ -37,22 +38,8 @@ protected:
     pvtest::TempDir dir;
 };
 
-TEST_P(Mp3ChunkSpoolTest, RemuxFromTheSpoolWritesTheBytesOfTheRemuxThatCodes) {
-    const SpoolCase& c = GetParam();
-    HandBuilt s;
-    s.audioSizes = c.pcmChunks;
-    s.videoSizes.assign(25 * c.pcmChunks.size(), 57);
-    s.videoPerAudio = 25;
-    const std::string source = dir.file("zelk4444.avi");
-    pvtest::WriteFileBytes(source, BuildIntermediate(s));
-
-    const std::string coded = dir.file("coded.avi");
-    {
-        CAviWriter writer(source, coded);
-        ASSERT_TRUE(writer.Remux(c.stereo, c.rate, c.bitRate, {}));
-    }
-
-    Mp3ChunkSpool spool(dir.file("zelk4444.mp3"), c.stereo, c.rate, c.bitRate);
+// Hands the intermediate's sound to the spool as the render would, or a cut or altered version.
+void FeedSpool(Mp3ChunkSpool& spool, const std::string& source, const SpoolCase& c) {
     ASSERT_TRUE(spool.Open());
     CAviFile in(source);
     ASSERT_TRUE(in.Open());
@@ -73,24 +60,59 @@ TEST_P(Mp3ChunkSpoolTest, RemuxFromTheSpoolWritesTheBytesOfTheRemuxThatCodes) {
     }
     spool.Finish();
     ASSERT_GT(fs::file_size(spool.Path()), 0u);
+}
 
-    // Without the encoder module, a remux that was handed fitting chunks can only copy them.
-    const bool fits = c.feed == Feed::EveryChunk;
-    if (fits) {
-        UnloadMp3Encoder();
+// Writes output from source with the remux or the MP3 file's writer, taking the sound from
+// preEncoded when given.
+bool Write(bool mp3File, const std::string& source, const std::string& output, const SpoolCase& c,
+           Mp3ChunkSpool* preEncoded) {
+    if (mp3File) {
+        CMp3Writer writer(source, output);
+        if (preEncoded != nullptr) {
+            writer.TakeSoundFrom(*preEncoded);
+        }
+        return writer.Convert(c.stereo, c.rate, c.bitRate, {});
     }
-    const std::string copied = dir.file("copied.avi");
-    {
-        CAviWriter writer(source, copied);
-        writer.TakeSoundFrom(spool);
-        ASSERT_TRUE(writer.Remux(c.stereo, c.rate, c.bitRate, {}));
+    CAviWriter writer(source, output);
+    if (preEncoded != nullptr) {
+        writer.TakeSoundFrom(*preEncoded);
     }
-    const std::string expected = pvtest::ReadFileBytes(coded);
-    const std::string actual = pvtest::ReadFileBytes(copied);
-    ASSERT_EQ(actual.size(), expected.size());
-    EXPECT_TRUE(actual == expected)
-        << "first difference at "
-        << std::mismatch(actual.begin(), actual.end(), expected.begin()).first - actual.begin();
+    return writer.Remux(c.stereo, c.rate, c.bitRate, {});
+}
+
+TEST_P(Mp3ChunkSpoolTest, BothWritersCopyFromTheSpoolTheBytesTheyWouldCode) {
+    const SpoolCase& c = GetParam();
+    HandBuilt s;
+    s.audioSizes = c.pcmChunks;
+    s.videoSizes.assign(25 * c.pcmChunks.size(), 57);
+    s.videoPerAudio = 25;
+    const std::string source = dir.file("zelk4444.avi");
+    pvtest::WriteFileBytes(source, BuildIntermediate(s));
+
+    for (bool mp3File : {false, true}) {
+        SCOPED_TRACE(mp3File ? "MP3 file" : "remux");
+        const std::string coded = dir.file("coded.out");
+        ASSERT_TRUE(Write(mp3File, source, coded, c, nullptr));
+
+        Mp3ChunkSpool spool(dir.file("zelk4444.mp3"), c.stereo, c.rate, c.bitRate);
+        FeedSpool(spool, source, c);
+        // Without the encoder module, a writer that was handed fitting chunks can only copy
+        // them.
+        const bool fits = c.feed == Feed::EveryChunk;
+        if (fits) {
+            UnloadMp3Encoder();
+        }
+        const std::string copied = dir.file("copied.out");
+        const bool written = Write(mp3File, source, copied, c, &spool);
+        ASSERT_TRUE(LoadMp3Encoder(pvtest::BinDir().string() + "/"));
+        ASSERT_TRUE(written);
+        const std::string expected = pvtest::ReadFileBytes(coded);
+        const std::string actual = pvtest::ReadFileBytes(copied);
+        ASSERT_EQ(actual.size(), expected.size());
+        EXPECT_TRUE(actual == expected)
+            << "first difference at "
+            << std::mismatch(actual.begin(), actual.end(), expected.begin()).first - actual.begin();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

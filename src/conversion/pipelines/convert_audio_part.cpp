@@ -1,7 +1,9 @@
 #include "conversion/pipelines/convert_part.h"
 
-#include "media/mp3_writer.h"
 #include "conversion/pipelines/part_steps.h"
+#include "conversion/planner/temp_avi.h"
+#include "media/mp3_chunk_spool.h"
+#include "media/mp3_writer.h"
 
 #include <algorithm>
 #include <cctype>
@@ -29,6 +31,9 @@ void ConvertAudioPartSteps(MainState& state, PartHost& host, const std::string& 
     Timeline timeline;
     TimelineClip& clip = AddSourceClip(timeline, MajorType::Audio, -1, source, range);
     SetPcmFormat(clip.Group(), layout);
+    // The sound is coded to MP3 while the render runs, so the writer only copies it.
+    Mp3ChunkSpool sound(SoundSpoolFileName(state.TempAviFileName), layout.StereoFlag,
+                        layout.SampleRate, layout.Mp3BitRate);
 
     PendingOutput pending(output);
     if (OutputReserved(state, host, pending)) {
@@ -41,11 +46,11 @@ void ConvertAudioPartSteps(MainState& state, PartHost& host, const std::string& 
         timeline.ValidateSourceNames(0x1F);
         render.PublishPosition();
         render.RenderAndWaitWithMp3Encoder(host, AudioRenderShare(source, layout.StereoFlag),
-                                           message);
+                                           message, &sound);
     }
 
     if (state.ConversionState == conversion_state::Rendering) {
-        PostProcessPart<CMp3Writer>(state, host, pending, layout);
+        PostProcessPart<CMp3Writer>(state, host, pending, layout, &sound);
     }
     FinishPart(state, host, message);
 }

@@ -5,9 +5,9 @@
 #include "media/mp3_enc.h"
 #include "media/mp3_writer.h"
 #include "platform/engine/render_position.h"
-#include "playback/errors/ds_error.h"
 #include "platform/user_texts/format_text.h"
 #include "platform/user_texts/user_texts.h"
+#include "playback/errors/ds_error.h"
 #include "settings/store/settings.h"
 
 #include <cerrno>
@@ -174,7 +174,10 @@ bool RunWriter(CAviWriter& writer, const AudioLayout& layout, const PumpEvents& 
 }
 
 bool RunWriter(CMp3Writer& writer, const AudioLayout& layout, const PumpEvents& pumpEvents,
-               Mp3ChunkSpool* /*preEncoded*/) {
+               Mp3ChunkSpool* preEncoded) {
+    if (preEncoded != nullptr) {
+        writer.TakeSoundFrom(*preEncoded);
+    }
     return writer.Convert(layout.StereoFlag, layout.SampleRate, layout.Mp3BitRate, pumpEvents);
 }
 

@@ -83,7 +83,7 @@ bool OutputReserved(MainState& state, PartHost& host, const PendingOutput& outpu
 // output's temporary file, which then takes the output's name. ConversionState becomes 3, or 4
 // on failure (with the reason told to the host), or keeps the 5 or 6 that stopped the writer;
 // the temporary file of an output that did not complete is removed. Writer is CAviWriter or
-// CMp3Writer; the remux takes its MP3 chunks from preEncoded when they fit the intermediate.
+// CMp3Writer; it takes its MP3 chunks from preEncoded when they fit the intermediate.
 template <class Writer>
 void PostProcessPart(MainState& state, PartHost& host, PendingOutput& output,
                      const AudioLayout& layout, Mp3ChunkSpool* preEncoded = nullptr);

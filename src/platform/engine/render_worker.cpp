@@ -58,8 +58,8 @@ const PlanClip* ClipAt(const PlanGroup& group, double t, int* index) {
 // decoder (on two cores the decoder's threads otherwise wait for it).
 struct PictureOrder {
     enum class Kind { None, Black, Source, Again };
-    Kind kind = Kind::None;   // None: a sound-only render
-    av::Frame source;         // Source: a reference to the decoded picture, not a copy
+    Kind kind = Kind::None; // None: a sound-only render
+    av::Frame source;       // Source: a reference to the decoded picture, not a copy
     AVRational sampleAspect{1, 1};
     int stretchMode = 0;
 };

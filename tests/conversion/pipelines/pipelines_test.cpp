@@ -13,6 +13,7 @@
 #include "fake_run_host.h"
 #include "media/avi_writer.h"
 #include "media/mp3_enc.h"
+#include "media/mp3_writer.h"
 #include "output_checks.h"
 #include "platform/encoders/video_compressor.h"
 #include "platform/probe/media_detector.h"
@@ -130,49 +131,62 @@ TEST_F(PipelinesTest, FrameRateAboveTheThresholdIsHalvedAndTheSoundStartsLater) 
     EXPECT_EQ(renderShares.front(), 0.9);
 }
 
-// The sound is coded to MP3 while the render runs, so the remux only copies it; the file is the
-// one the remux writes when it codes the intermediate's sound itself.
-TEST_F(PipelinesTest, TheSoundIsCodedDuringTheRenderToTheBytesTheRemuxWouldWrite) {
+// The sound is coded to MP3 while the render runs, so the writer after it only copies it; the
+// file is the one the same writer makes when it codes the intermediate's sound itself, for a
+// phone video and for a sound-only MP3 file.
+TEST_F(PipelinesTest, TheSoundIsCodedDuringTheRenderToTheBytesTheWriterWouldWrite) {
     const std::string source = dir.file("spooled.avi");
     ASSERT_TRUE(MakeClip(source, {.seconds = 4}));
-    for (bool stereo : {false, true}) {
-        SCOPED_TRACE(stereo ? "stereo" : "mono");
-        Stereo = stereo;
-        DeriveAudioFormat();
-        Open(source);
-        const std::string spool = SoundSpoolFileName(state.TempAviFileName);
-        const std::string rendered = dir.file("rendered.avi");
-        bool remuxSeen = false;
-        std::uintmax_t spooledBytes = 0;
-        onEvents = [&](MainState& s) {
-            if (s.ConversionState == 2 && !remuxSeen) {
-                // The remux has begun: the render is complete and its sound already coded.
-                remuxSeen = true;
-                std::error_code missing;
-                spooledBytes = fs::file_size(spool, missing);
-                fs::copy_file(s.TempAviFileName, rendered, fs::copy_options::overwrite_existing);
-            }
-        };
-        const std::string out = dir.file("spooled-out.avi");
-        Video(out);
-        onEvents = {};
-        ASSERT_EQ(state.ConversionState, 3);
-        ExpectNoIntermediate();
-        ASSERT_TRUE(remuxSeen);
-        EXPECT_GT(spooledBytes, 0u);
-        EXPECT_NE(spooledBytes, static_cast<std::uintmax_t>(-1));
+    for (bool video : {true, false}) {
+        for (bool stereo : {false, true}) {
+            SCOPED_TRACE(std::string(video ? "video" : "sound only") +
+                         (stereo ? " stereo" : " mono"));
+            Stereo = stereo;
+            DeriveAudioFormat();
+            Open(source);
+            const std::string spool = SoundSpoolFileName(state.TempAviFileName);
+            const std::string rendered = dir.file("rendered.avi");
+            bool writerSeen = false;
+            std::uintmax_t spooledBytes = 0;
+            onEvents = [&](MainState& s) {
+                if (s.ConversionState == 2 && !writerSeen) {
+                    // The writer has begun: the render is complete and its sound already coded.
+                    writerSeen = true;
+                    std::error_code missing;
+                    spooledBytes = fs::file_size(spool, missing);
+                    fs::copy_file(s.TempAviFileName, rendered,
+                                  fs::copy_options::overwrite_existing);
+                }
+            };
+            const std::string out = dir.file(video ? "spooled-out.avi" : "spooled-out.mp3");
+            video ? Video(out) : Audio(out);
+            onEvents = {};
+            ASSERT_EQ(state.ConversionState, 3);
+            ExpectNoIntermediate();
+            EXPECT_FALSE(fs::exists(spool));
+            ASSERT_TRUE(writerSeen);
+            EXPECT_GT(spooledBytes, 0u);
+            EXPECT_NE(spooledBytes, static_cast<std::uintmax_t>(-1));
 
-        const AudioLayout layout = AudioLayoutOf(state.SourceChannels);
-        const std::string coded = dir.file("coded.avi");
-        ASSERT_TRUE(LoadMp3Encoder(AppDir));
-        {
-            CAviWriter writer(rendered, coded);
-            ASSERT_TRUE(writer.Remux(layout.StereoFlag, layout.SampleRate, layout.Mp3BitRate, {}));
+            const AudioLayout layout = AudioLayoutOf(state.SourceChannels);
+            const std::string coded = dir.file(video ? "coded.avi" : "coded.mp3");
+            ASSERT_TRUE(LoadMp3Encoder(AppDir));
+            if (video) {
+                CAviWriter writer(rendered, coded);
+                ASSERT_TRUE(
+                    writer.Remux(layout.StereoFlag, layout.SampleRate, layout.Mp3BitRate, {}));
+            } else {
+                CMp3Writer writer(rendered, coded);
+                ASSERT_TRUE(
+                    writer.Convert(layout.StereoFlag, layout.SampleRate, layout.Mp3BitRate, {}));
+            }
+            UnloadMp3Encoder();
+            EXPECT_TRUE(ReadFileBytes(out) == ReadFileBytes(coded));
+            ExpectReadableByEveryone(out);
+            if (video) {
+                ExpectPlaysWhenStreamed(out);
+            }
         }
-        UnloadMp3Encoder();
-        EXPECT_TRUE(ReadFileBytes(out) == ReadFileBytes(coded));
-        ExpectReadableByEveryone(out);
-        ExpectPlaysWhenStreamed(out);
     }
 }
 

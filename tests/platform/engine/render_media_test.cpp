@@ -230,9 +230,9 @@ TEST(RenderRates, EveryFrameShowsTheSourcePictureOfItsTime) {
 TEST(RenderClips, EachClipShowsItsOwnSourceAndAGapIsBlack) {
     std::string dark = Scratch().file("dark.mp4"), bright = Scratch().file("bright.mp4");
     for (const auto& [file, luma] : {std::pair{dark, 60}, std::pair{bright, 200}}) {
-        ASSERT_TRUE(pvtest::Ffmpeg("-f lavfi -i \"color=c=black:s=160x120:r=25:d=2,geq=lum=" +
-                                   std::to_string(luma) + ":cb=128:cr=128\" -c:v libx264 " +
-                                   "-pix_fmt yuv420p " + file));
+        ASSERT_TRUE(pvtest::Ffmpeg(
+            "-f lavfi -i \"color=c=black:s=160x120:r=25:d=2,geq=lum=" + std::to_string(luma) +
+            ":cb=128:cr=128\" -c:v libx264 " + "-pix_fmt yuv420p " + file));
     }
     Timeline timeline;
     TimelineGroup& video = timeline.AddGroup(MajorType::Video);
