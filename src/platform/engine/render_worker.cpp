@@ -74,11 +74,12 @@ struct Step {
 // A bounded hand-over between the reading and the encoding thread.
 class StepQueue {
 public:
-    explicit StepQueue(std::atomic<bool>& cancel) : m_cancel(cancel) {}
+    StepQueue(std::atomic<bool>& cancel, size_t capacity)
+        : m_cancel(cancel), m_capacity(capacity) {}
 
     bool Push(Step step) {
         std::unique_lock lock(m_mutex);
-        m_cv.wait(lock, [&] { return m_steps.size() < kCapacity || m_cancel.load() || m_closed; });
+        m_cv.wait(lock, [&] { return m_steps.size() < m_capacity || m_cancel.load() || m_closed; });
         if (m_cancel.load() || m_closed) {
             return false;
         }
@@ -114,8 +115,8 @@ public:
     }
 
 private:
-    static constexpr size_t kCapacity = 6;
     std::atomic<bool>& m_cancel;
+    const size_t m_capacity;
     std::mutex m_mutex;
     std::condition_variable m_cv;
     std::deque<Step> m_steps;
@@ -125,13 +126,18 @@ private:
 class Render {
 public:
     Render(const RenderPlan& plan, RenderProgress& progress)
-        : m_plan(plan), m_progress(progress), m_queue(m_cancel) {}
+        : m_plan(plan), m_progress(progress), m_pictures(m_cancel, kPictureSteps),
+          m_sounds(m_cancel, kSoundSteps) {}
 
     long Run(std::string& error);
 
 private:
     ResultCode Prepare(std::string& error);
-    void Produce();
+    // The steps of the output one after another: their pictures, or their sound.
+    void ProducePictures();
+    void ProduceSound();
+    // Hands one step over; false when the render is to end.
+    bool Hand(StepQueue& queue, ResultCode rc, const std::string& error, Step step);
     void Consume();
     ResultCode OrderPicture(std::int64_t k, PictureOrder& order, std::string& error);
     const AVFrame* PictureFor(PictureOrder& order); // null when out of memory
@@ -146,7 +152,12 @@ private:
     const RenderPlan& m_plan;
     RenderProgress& m_progress;
     std::atomic<bool> m_cancel{false}; // an error on either thread
-    StepQueue m_queue;
+    // Pictures and sound are read on threads of their own, each a step ahead into its queue:
+    // decoded pictures are large, so few of them wait; sound steps are small and many may.
+    static constexpr size_t kPictureSteps = 6;
+    static constexpr size_t kSoundSteps = 64;
+    StepQueue m_pictures;
+    StepQueue m_sounds;
 
     const PlanGroup* m_video = nullptr;
     const PlanGroup* m_audio = nullptr;
@@ -190,7 +201,8 @@ void Render::Fail(ResultCode rc, const std::string& error) {
         }
     }
     m_cancel = true;
-    m_queue.Wake();
+    m_pictures.Wake();
+    m_sounds.Wake();
 }
 
 ResultCode Render::Prepare(std::string& error) {
@@ -398,39 +410,49 @@ ResultCode Render::MakeSound(std::int64_t from, std::int64_t to, std::vector<std
     return result::Ok;
 }
 
-void Render::Produce() {
+bool Render::Hand(StepQueue& queue, ResultCode rc, const std::string& error, Step step) {
+    if (rc == result::Abort && m_progress.stop.load()) {
+        return false; // a stop interrupted a read
+    }
+    if (result::Failed(rc)) {
+        Fail(rc, error);
+        return false;
+    }
+    return queue.Push(std::move(step));
+}
+
+void Render::ProducePictures() {
     std::string error;
     for (std::int64_t k = 0; k < m_steps && !Stopping(); ++k) {
         Step step;
-        ResultCode rc = result::Ok;
-        if (m_video != nullptr) {
-            rc = OrderPicture(k, step.picture, error);
-        }
-        if (result::Succeeded(rc) && m_audio != nullptr) {
-            std::int64_t from =
-                std::min<std::int64_t>(m_totalSamples, std::llround(k * m_stepSeconds * m_rate));
-            std::int64_t to =
-                k + 1 == m_steps
-                    ? m_totalSamples
-                    : std::min<std::int64_t>(m_totalSamples,
-                                             std::llround((k + 1) * m_stepSeconds * m_rate));
-            rc = MakeSound(from, to, step.sound, error);
-        }
-        if (rc == result::Abort && m_progress.stop.load()) {
-            break; // a stop interrupted a read
-        }
-        if (result::Failed(rc)) {
-            Fail(rc, error);
-            break;
-        }
+        ResultCode rc = OrderPicture(k, step.picture, error);
         step.endTime = std::min(m_plan.duration, (k + 1) * m_stepSeconds);
-        if (!m_queue.Push(std::move(step))) {
+        if (!Hand(m_pictures, rc, error, std::move(step))) {
             break;
         }
     }
     m_videoReaders.clear();
+    m_pictures.Finish();
+}
+
+void Render::ProduceSound() {
+    std::string error;
+    for (std::int64_t k = 0; k < m_steps && !Stopping(); ++k) {
+        Step step;
+        std::int64_t from =
+            std::min<std::int64_t>(m_totalSamples, std::llround(k * m_stepSeconds * m_rate));
+        std::int64_t to = k + 1 == m_steps
+                              ? m_totalSamples
+                              : std::min<std::int64_t>(
+                                    m_totalSamples, std::llround((k + 1) * m_stepSeconds * m_rate));
+        ResultCode rc = MakeSound(from, to, step.sound, error);
+        step.endTime = std::min(m_plan.duration, (k + 1) * m_stepSeconds);
+        if (!Hand(m_sounds, rc, error, std::move(step))) {
+            break;
+        }
+    }
     m_audioReaders.clear();
-    m_queue.Finish();
+    m_sounds.Finish();
 }
 
 ResultCode Render::WriteChunks(std::vector<EncodedChunk>& chunks, std::string& error) {
@@ -478,9 +500,19 @@ bool Render::OverBudget(std::int64_t framesSoFar) const {
 void Render::Consume() {
     std::string error;
     std::vector<EncodedChunk> chunks;
-    Step step;
+    Step step, sound;
     std::int64_t frames = 0;
-    while (!Stopping() && m_queue.Pop(step)) {
+    while (!Stopping()) {
+        if (m_video != nullptr && !m_pictures.Pop(step)) {
+            break;
+        }
+        if (m_audio != nullptr) {
+            if (!m_sounds.Pop(sound)) {
+                break;
+            }
+            step.sound = std::move(sound.sound);
+            step.endTime = sound.endTime;
+        }
         ResultCode rc = result::Ok;
         if (step.picture.kind != PictureOrder::Kind::None) {
             // Fitted even when the budget keeps it from being encoded: a later frame may show
@@ -514,13 +546,15 @@ void Render::Consume() {
         }
         if (result::Failed(rc)) {
             Fail(rc, error);
-            m_queue.Close();
+            m_pictures.Close();
+            m_sounds.Close();
             return;
         }
         m_progress.position = static_cast<std::int64_t>(std::llround(step.endTime * 1e7));
     }
     if (Stopping()) {
-        m_queue.Close();
+        m_pictures.Close();
+        m_sounds.Close();
         return;
     }
     ResultCode rc = result::Ok;
@@ -558,11 +592,22 @@ long Render::Run(std::string& error) {
     if (result::Failed(rc)) {
         return EC_ERRORABORT;
     }
-    std::thread producer([this] { Produce(); });
+    std::thread pictures, sound;
+    if (m_video != nullptr) {
+        pictures = std::thread([this] { ProducePictures(); });
+    }
+    if (m_audio != nullptr) {
+        sound = std::thread([this] { ProduceSound(); });
+    }
     Consume();
     m_cancel = m_cancel.load() || m_progress.stop.load();
-    m_queue.Wake();
-    producer.join();
+    m_pictures.Wake();
+    m_sounds.Wake();
+    for (std::thread* t : {&pictures, &sound}) {
+        if (t->joinable()) {
+            t->join();
+        }
+    }
     if (m_errorCode != result::Ok) {
         error = m_error;
         return EC_ERRORABORT;

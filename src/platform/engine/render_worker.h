@@ -2,8 +2,9 @@
 
 // The work of one render, run on the engine's worker thread: reads the clips of the time line,
 // fits the pictures into the frame, encodes them, converts the sound and writes the AVI.
-// Reading (the decoder's own threads, and the sound) runs on one thread, fitting, encoding and
-// writing on another; whole frame steps go over through a short queue, so both cores are busy.
+// The pictures are read on one thread (which feeds the decoder's own threads) and the sound on
+// another; fitting, encoding and writing run on a third, which takes each frame step's picture
+// and sound from two short queues. So both cores stay busy.
 
 #include "platform/engine/render_plan.h"
 #include "platform/engine/sound_tap.h"
