@@ -7,8 +7,8 @@
 // completed, and the intermediate file is gone afterwards. A refused platform request raises
 // an error after everything of the part has been released.
 
-#include "conversion/planner/main_state.h"
 #include "conversion/pipelines/part_host.h"
+#include "conversion/planner/main_state.h"
 
 #include <string>
 

@@ -110,14 +110,14 @@ void CodeWaitingSound(RenderEngine& engine, Mp3ChunkSpool* sound) {
 } // namespace
 
 void PartRender::RenderAndWait(PartHost& host, double renderShare, Mp3ChunkSpool* sound) {
-    m_state.RenderShare = renderShare;
-    host.SetStatusText(user_text::Processing);
-    host.SetEncTimerEnabled(true);
-    m_state.ConversionState = conversion_state::Rendering;
     if (sound != nullptr &&
         (!sound->Open() || result::Failed(m_engine.TapSound(SoundChunksInFlight)))) {
         sound = nullptr;
     }
+    m_state.RenderShare = sound != nullptr ? RenderShareWithSoundCoded : renderShare;
+    host.SetStatusText(user_text::Processing);
+    host.SetEncTimerEnabled(true);
+    m_state.ConversionState = conversion_state::Rendering;
     m_engine.Run();
 
     auto stopRequested = [&] {

@@ -26,6 +26,10 @@ TimelineClip& AddSourceClip(Timeline& timeline, MajorType major, int priority,
 // The sound group's output: PCM by the audio layout.
 void SetPcmFormat(TimelineGroup& group, const AudioLayout& layout);
 
+// The render's part of a part's progress when the sound is coded to MP3 during the render: the
+// writer after it then only copies (0.06 s after a 10 s render of a 10-minute clip).
+constexpr double RenderShareWithSoundCoded = 0.98;
+
 // One render of a part into MainState::TempAviFileName. While it lives, the engine's position
 // source is published in RenderSeeking for the progress timer. Its end stops and scraps the
 // engine and withdraws RenderSeeking, on every path, also when an error is being raised.
@@ -51,6 +55,9 @@ public:
     // render's sound is coded to MP3 into it on this thread while the render runs (the waits
     // end early when there is sound to code), and finished when the render completes; a spool
     // that fails is only of no use to the writer, which then codes the sound itself.
+    // renderShare is the render's part of the progress bar when the writer codes the sound; when
+    // the sound is coded during the render the writer only copies, and the render's part is
+    // RenderShareWithSoundCoded.
     void RenderAndWait(PartHost& host, double renderShare, Mp3ChunkSpool* sound = nullptr);
 
     // The sound is encoded to MP3 during or after the render, so a part without the encoder

@@ -5,6 +5,7 @@
 
 #include "clip_maker.h"
 #include "conversion/pipelines/convert_part.h"
+#include "conversion/pipelines/part_steps.h"
 #include "conversion/planner/main_state.h"
 #include "conversion/planner/plan.h"
 #include "conversion/planner/source_probe.h"
@@ -128,62 +129,82 @@ TEST_F(PipelinesTest, FrameRateAboveTheThresholdIsHalvedAndTheSoundStartsLater) 
         ExpectReadableByEveryone(out);
         ExpectPlaysWhenStreamed(out);
     }
-    EXPECT_EQ(renderShares.front(), 0.9);
+    // The sound is coded during the render: the remux after it only copies.
+    EXPECT_EQ(renderShares.front(), RenderShareWithSoundCoded);
 }
 
-// The sound is coded to MP3 while the render runs, so the writer after it only copies it; the
-// file is the one the same writer makes when it codes the intermediate's sound itself, for a
-// phone video and for a sound-only MP3 file.
+// The sound is coded to MP3 while the render runs, so the writer after it only copies it and the
+// render takes nearly all of the progress bar; the file is the one the same writer makes when it
+// codes the intermediate's sound itself, for a phone video and for a sound-only MP3 file. When
+// the spool cannot be made, the writer codes the sound and the render keeps its designed share.
 TEST_F(PipelinesTest, TheSoundIsCodedDuringTheRenderToTheBytesTheWriterWouldWrite) {
     const std::string source = dir.file("spooled.avi");
     ASSERT_TRUE(MakeClip(source, {.seconds = 4}));
-    for (bool video : {true, false}) {
-        for (bool stereo : {false, true}) {
-            SCOPED_TRACE(std::string(video ? "video" : "sound only") +
-                         (stereo ? " stereo" : " mono"));
-            Stereo = stereo;
-            DeriveAudioFormat();
-            Open(source);
-            const std::string spool = SoundSpoolFileName(state.TempAviFileName);
-            const std::string rendered = dir.file("rendered.avi");
-            bool writerSeen = false;
-            std::uintmax_t spooledBytes = 0;
-            onEvents = [&](MainState& s) {
-                if (s.ConversionState == 2 && !writerSeen) {
-                    // The writer has begun: the render is complete and its sound already coded.
-                    writerSeen = true;
-                    std::error_code missing;
-                    spooledBytes = fs::file_size(spool, missing);
-                    fs::copy_file(s.TempAviFileName, rendered,
-                                  fs::copy_options::overwrite_existing);
-                }
-            };
-            const std::string out = dir.file(video ? "spooled-out.avi" : "spooled-out.mp3");
-            video ? Video(out) : Audio(out);
-            onEvents = {};
-            ASSERT_EQ(state.ConversionState, 3);
-            ExpectNoIntermediate();
-            EXPECT_FALSE(fs::exists(spool));
-            ASSERT_TRUE(writerSeen);
-            EXPECT_GT(spooledBytes, 0u);
-            EXPECT_NE(spooledBytes, static_cast<std::uintmax_t>(-1));
-
-            const AudioLayout layout = AudioLayoutOf(state.SourceChannels);
-            const std::string coded = dir.file(video ? "coded.avi" : "coded.mp3");
-            ASSERT_TRUE(LoadMp3Encoder(AppDir));
-            if (video) {
-                CAviWriter writer(rendered, coded);
-                ASSERT_TRUE(
-                    writer.Remux(layout.StereoFlag, layout.SampleRate, layout.Mp3BitRate, {}));
-            } else {
-                CMp3Writer writer(rendered, coded);
-                ASSERT_TRUE(
-                    writer.Convert(layout.StereoFlag, layout.SampleRate, layout.Mp3BitRate, {}));
+    struct SpoolCase {
+        bool video;
+        bool stereo;
+        bool spoolBlocked; // a folder stands where the spool file would go
+        double renderShare;
+    };
+    for (const SpoolCase& c :
+         {SpoolCase{true, false, false, RenderShareWithSoundCoded},
+          SpoolCase{true, true, false, RenderShareWithSoundCoded},
+          SpoolCase{false, false, false, RenderShareWithSoundCoded},
+          SpoolCase{false, true, false, RenderShareWithSoundCoded},
+          SpoolCase{true, false, true, 0.9}, SpoolCase{false, false, true, 0.25}}) {
+        SCOPED_TRACE(std::string(c.video ? "video" : "sound only") +
+                     (c.stereo ? " stereo" : " mono") + (c.spoolBlocked ? " blocked" : ""));
+        Stereo = c.stereo;
+        DeriveAudioFormat();
+        Open(source);
+        const std::string spool = SoundSpoolFileName(state.TempAviFileName);
+        if (c.spoolBlocked) {
+            ASSERT_TRUE(fs::create_directory(spool));
+        }
+        const std::string rendered = dir.file("rendered.avi");
+        bool writerSeen = false;
+        std::uintmax_t spooledBytes = 0;
+        onEvents = [&](MainState& s) {
+            if (s.ConversionState == 2 && !writerSeen) {
+                // The writer has begun: the render is complete and its sound already coded.
+                writerSeen = true;
+                std::error_code missing;
+                spooledBytes = fs::is_regular_file(spool) ? fs::file_size(spool, missing) : 0;
+                fs::copy_file(s.TempAviFileName, rendered, fs::copy_options::overwrite_existing);
             }
-            UnloadMp3Encoder();
-            EXPECT_TRUE(ReadFileBytes(out) == ReadFileBytes(coded));
+        };
+        renderShares.clear();
+        const std::string out = dir.file(c.video ? "spooled-out.avi" : "spooled-out.mp3");
+        c.video ? Video(out) : Audio(out);
+        onEvents = {};
+        ASSERT_EQ(state.ConversionState, 3);
+        ASSERT_TRUE(writerSeen);
+        ASSERT_FALSE(renderShares.empty());
+        EXPECT_EQ(renderShares.front(), c.renderShare);
+        if (c.spoolBlocked) {
+            EXPECT_TRUE(fs::is_directory(spool)) << "not ours to remove";
+            fs::remove(spool);
+        } else {
+            EXPECT_GT(spooledBytes, 0u);
+        }
+        ExpectNoIntermediate();
+
+        const AudioLayout layout = AudioLayoutOf(state.SourceChannels);
+        const std::string coded = dir.file(c.video ? "coded.avi" : "coded.mp3");
+        ASSERT_TRUE(LoadMp3Encoder(AppDir));
+        if (c.video) {
+            CAviWriter writer(rendered, coded);
+            ASSERT_TRUE(writer.Remux(layout.StereoFlag, layout.SampleRate, layout.Mp3BitRate, {}));
+        } else {
+            CMp3Writer writer(rendered, coded);
+            ASSERT_TRUE(
+                writer.Convert(layout.StereoFlag, layout.SampleRate, layout.Mp3BitRate, {}));
+        }
+        UnloadMp3Encoder();
+        EXPECT_TRUE(ReadFileBytes(out) == ReadFileBytes(coded));
+        if (!c.spoolBlocked) { // its unblocked twin was read already
             ExpectReadableByEveryone(out);
-            if (video) {
+            if (c.video) {
                 ExpectPlaysWhenStreamed(out);
             }
         }
@@ -354,7 +375,7 @@ TEST_F(PipelinesTest, SoundToMp3FromSoundOnlyAndFromAVideo) {
     EXPECT_EQ(streams[0].bitRate, 48000);
     EXPECT_NEAR(ProbeDuration(mono), 3 - 0.1, 0.15) << "from 0.1 s to the end of the clip";
     ExpectReadableByEveryone(mono);
-    EXPECT_EQ(renderShares.front(), 0.25);
+    EXPECT_EQ(renderShares.front(), RenderShareWithSoundCoded);
 
     // The stereo sound of a video.
     renderShares.clear();
@@ -369,7 +390,7 @@ TEST_F(PipelinesTest, SoundToMp3FromSoundOnlyAndFromAVideo) {
     EXPECT_EQ(streams[0].channels, 2);
     EXPECT_EQ(streams[0].bitRate, 96000);
     ExpectReadableByEveryone(stereo);
-    EXPECT_EQ(renderShares.front(), 0.15);
+    EXPECT_EQ(renderShares.front(), RenderShareWithSoundCoded);
 }
 
 TEST_F(PipelinesTest, CancelDuringRenderOrPostProcessingLeavesNoFiles) {
