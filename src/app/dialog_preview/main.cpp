@@ -21,7 +21,8 @@ int main(int argc, char* argv[]) {
     RegisterEncoderDialogs();
     if (std::strcmp(which, "preferences") == 0) {
         MovieFrameRate = argc > 2 ? std::atof(argv[2]) : 0.0;
-        TPreferencesDlg dialog;
+        TCodecNotFoundDlg codecNotFound;
+        TPreferencesDlg dialog([&] { codecNotFound.Execute(); });
         return dialog.Execute() ? 0 : 1;
     }
     if (std::strcmp(which, "codec-not-found") == 0) {

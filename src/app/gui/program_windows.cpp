@@ -9,7 +9,8 @@ ProgramWindows::ProgramWindows() {
     hooks.showAbout = [this] { m_aboutBox->Execute(); };
     hooks.showCodecNotFound = [this] { m_codecNotFound->Execute(); };
     m_mainForm = std::make_unique<TMainForm>(std::move(hooks));
-    m_preferences = std::make_unique<TPreferencesDlg>(m_mainForm.get());
+    m_preferences =
+        std::make_unique<TPreferencesDlg>([this] { m_codecNotFound->Execute(); }, m_mainForm.get());
     m_aboutBox = std::make_unique<TAboutBox>(m_mainForm.get());
     m_codecNotFound = std::make_unique<TCodecNotFoundDlg>(m_mainForm.get());
     // The encoders' own configuration dialogs, shown from the preferences' Options button.

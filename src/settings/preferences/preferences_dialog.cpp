@@ -3,7 +3,6 @@
 #include "controls/modal.h"
 #include "platform/user_texts/tell_user.h"
 #include "settings/codecs/encoder_options.h"
-#include "settings/encoder_dialogs/codec_not_found_dialog.h"
 #include "settings/store/settings.h"
 
 #include <QAbstractButton>
@@ -54,8 +53,9 @@ void ShowHandlerError(QWidget* parent, const std::exception& error) {
 
 } // namespace
 
-TPreferencesDlg::TPreferencesDlg(QWidget* parent)
-    : TFixedDialog(parent, QSize(418, 414), QStringLiteral("Preferences")) {
+TPreferencesDlg::TPreferencesDlg(std::function<void()> showCodecNotFound, QWidget* parent)
+    : TFixedDialog(parent, QSize(418, 414), QStringLiteral("Preferences")),
+      m_showCodecNotFound(std::move(showCodecNotFound)) {
     auto* bevel = new QFrame(this);
     bevel->setFrameShape(QFrame::Box);
     bevel->setFrameShadow(QFrame::Sunken);
@@ -206,7 +206,7 @@ void TPreferencesDlg::VideoCodecOptionsBtnClick() {
         const EncoderOptionsResult r =
             ConfigureEncoder(DivxCodecRB->isChecked(), VideoBitRateEdit->Value(), this);
         if (r.outcome == EncoderOptionsOutcome::CodecNotFound) {
-            TCodecNotFoundDlg(this).Execute();
+            m_showCodecNotFound();
         } else if (r.outcome == EncoderOptionsOutcome::Confirmed) {
             VideoBitRateEdit->SetValue(r.bitRate);
         }

@@ -13,12 +13,15 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <array>
+#include <functional>
 
 class TPreferencesDlg : public TFixedDialog {
     Q_OBJECT
 
 public:
-    explicit TPreferencesDlg(QWidget* parent = nullptr);
+    // showCodecNotFound shows the program's codec-not-found dialog, when the Options button finds
+    // no encoder.
+    explicit TPreferencesDlg(std::function<void()> showCodecNotFound, QWidget* parent = nullptr);
 
     // FormShow, then runs the dialog modally (ExecModal). True when it closed with OK, in which
     // case OKBtnClick has copied the controls into the settings values; nothing is saved here.
@@ -54,4 +57,7 @@ public:
     QLabel* Label4;
     TImageButton* OkBtn;
     TImageButton* CancelBtn;
+
+private:
+    std::function<void()> m_showCodecNotFound;
 };

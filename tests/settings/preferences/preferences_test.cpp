@@ -44,7 +44,8 @@ protected:
     }
 
     pvtest::TempDir dir;
-    TPreferencesDlg dialog;
+    TCodecNotFoundDlg codecNotFound;
+    TPreferencesDlg dialog{[this] { codecNotFound.Execute(); }};
 };
 
 TEST_F(PreferencesTest, LayoutAndCaptions) {
@@ -236,16 +237,16 @@ TEST_F(PreferencesTest, EnterIsOkAndEscIsCancel) {
     }
 }
 
-TEST_F(PreferencesTest, OptionsWithoutEncoderShowsOnlyTheCodecNotFoundDialog) {
+TEST_F(PreferencesTest, OptionsWithoutEncoderShowsOnlyTheProgramsCodecNotFoundDialog) {
     ScopedCompressorList none({});
-    std::vector<std::string> shown;
+    std::vector<QDialog*> shown;
     ScopedModalAnswerer answer([&](QDialog& d) {
-        shown.push_back(d.metaObject()->className());
+        shown.push_back(&d);
         return int(QDialog::Accepted);
     });
     dialog.FormShow();
     dialog.VideoCodecOptionsBtn->Click();
-    EXPECT_EQ(shown, std::vector<std::string>{"TCodecNotFoundDlg"});
+    EXPECT_EQ(shown, std::vector<QDialog*>{&codecNotFound});
     EXPECT_EQ(dialog.VideoBitRateEdit->text(), "400");
 }
 
