@@ -44,7 +44,7 @@ void MediaInput::SeekBefore(double mediaTime) {
 }
 
 ResultCode OpenMediaInput(const std::string& path, AVMediaType type, const std::atomic<bool>* stop,
-                          MediaInput& input, std::string& error) {
+                          MediaInput& input, std::string& error, const OutputPictures& output) {
     // Failures reach the user through the render's own error text.
     av::ApplyLibavLogChoice();
     AVFormatContext* raw = avformat_alloc_context();
@@ -78,14 +78,18 @@ ResultCode OpenMediaInput(const std::string& path, AVMediaType type, const std::
     avcodec_parameters_to_context(input.decoder.get(), raw->streams[index]->codecpar);
     input.decoder->pkt_timebase = raw->streams[index]->time_base;
     if (type == AVMEDIA_TYPE_VIDEO) {
-        // A decoder that works on several pictures at once gets a thread more than there are
-        // cores, so that one waiting for the rows of its reference pictures leaves no core idle.
-        // One that only splits a picture into slices (MPEG-2) gains nothing from threads beyond
-        // the cores and spends more CPU time on them (measured: 4 % on a DVD-style source).
-        unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-        bool frameThreads = (codec->capabilities & AV_CODEC_CAP_FRAME_THREADS) != 0;
+        AVStream* stream = raw->streams[index];
+        SourcePictures source;
+        source.codec = codec->id;
+        source.frameThreads = (codec->capabilities & AV_CODEC_CAP_FRAME_THREADS) != 0;
+        source.width = stream->codecpar->width;
+        source.height = stream->codecpar->height;
+        source.fps = av_q2d(av_guess_frame_rate(raw, stream, nullptr));
+        // Without the stream's own rate, the file's (with its sound) errs on the side of threads.
+        source.bitRate = stream->codecpar->bit_rate > 0 ? stream->codecpar->bit_rate
+                                                        : std::max<std::int64_t>(0, raw->bit_rate);
         input.decoder->thread_count =
-            static_cast<int>(std::min(frameThreads ? cores + 1 : cores, 8u));
+            DecodingThreads(source, output, std::thread::hardware_concurrency());
         input.decoder->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
     }
     rc = avcodec_open2(input.decoder.get(), codec, nullptr);

@@ -4,6 +4,7 @@
 // decoder for one of its streams with frame threads.
 
 #include "platform/av/av_handles.h"
+#include "platform/engine/decoding_threads.h"
 #include "platform/result/result_code.h"
 
 #include <atomic>
@@ -23,9 +24,10 @@ struct MediaInput {
 };
 
 // Opens path and a decoder for its best stream of the given type. `stop`, when set, aborts
-// blocking reads. On failure `error` says why.
+// blocking reads. A video decoder gets its threads by what `output` asks of it. On failure
+// `error` says why.
 ResultCode OpenMediaInput(const std::string& path, AVMediaType type, const std::atomic<bool>* stop,
-                          MediaInput& input, std::string& error);
+                          MediaInput& input, std::string& error, const OutputPictures& output = {});
 
 // Reads packets of the input's stream and decodes them. Returns result::Ok with a frame,
 // result::False at the end of the stream, a failure when the source cannot be read or decoding

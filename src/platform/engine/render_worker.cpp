@@ -293,7 +293,9 @@ ResultCode Render::OrderPicture(std::int64_t k, PictureOrder& order, std::string
         m_videoReaders.clear(); // clips follow one another: the previous one is done
         m_lastOrderedClip = -1;
         auto fresh = std::make_unique<VideoClipReader>();
-        ResultCode rc = fresh->Open(clip->path, clip->mediaStart, &m_progress.stop, error);
+        const OutputPictures output{m_video->type.video.width, m_video->type.video.height,
+                                    av_q2d(m_frameRate)};
+        ResultCode rc = fresh->Open(clip->path, clip->mediaStart, &m_progress.stop, error, output);
         if (result::Failed(rc)) {
             return rc;
         }

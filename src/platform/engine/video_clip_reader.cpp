@@ -10,8 +10,9 @@ constexpr double kTimeSlack = 0.002;
 } // namespace
 
 ResultCode VideoClipReader::Open(const std::string& path, double mediaStart,
-                                 const std::atomic<bool>* stop, std::string& error) {
-    ResultCode rc = OpenMediaInput(path, AVMEDIA_TYPE_VIDEO, stop, m_input, error);
+                                 const std::atomic<bool>* stop, std::string& error,
+                                 const OutputPictures& output) {
+    ResultCode rc = OpenMediaInput(path, AVMEDIA_TYPE_VIDEO, stop, m_input, error, output);
     if (result::Failed(rc)) {
         return rc;
     }

@@ -8,8 +8,9 @@
 
 class VideoClipReader {
 public:
+    // `output` describes the pictures made from the source, which sets the decoder's threads.
     ResultCode Open(const std::string& path, double mediaStart, const std::atomic<bool>* stop,
-                    std::string& error);
+                    std::string& error, const OutputPictures& output = {});
     // The media times that will be asked for: first, first + step, ... Pictures between them
     // that nothing refers to are then not decoded at all (a halved frame rate needs only half).
     void SetRequestGrid(double first, double step);
