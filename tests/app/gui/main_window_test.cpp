@@ -384,8 +384,11 @@ TEST_F(MainWindowTest, DraggingThePausedPreviewSeeksOnceTheThumbRests) {
     seeking->GetStopPosition(stop);
     seeking->GetCurrentPosition(current);
     EXPECT_GT(bar->Position(), 3);
-    EXPECT_EQ(current,
-              static_cast<std::int64_t>(static_cast<double>(stop) * bar->Position() / bar->Max()));
+    // Once the player has carried the seek out, it reports the time of the frame it landed on,
+    // which may lie up to a frame before the bar's time.
+    const auto target =
+        static_cast<std::int64_t>(static_cast<double>(stop) * bar->Position() / bar->Max());
+    EXPECT_NEAR(static_cast<double>(current), static_cast<double>(target), 0.05 * 1e7);
     EXPECT_EQ(form->FilterGraphPlay->GetState(), gsPaused);
     QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(280, 12));
 }
