@@ -165,11 +165,7 @@ int RunConverterCommand(const std::vector<std::string>& arguments, std::ostream&
     ApplySettingOverrides(o);
 
     MainState state;
-    MakeTempAviFileName(state);
-    // Each converter process renders into its own intermediate file, so that several
-    // conversions can run side by side; those of runs that were killed are cleared away.
-    UseIntermediateOfProcess(state, ::getpid());
-    RemoveOrphanedIntermediates(state);
+    MakeTempAviFileNameOfThisProcess(state);
     const FrameSize frame = OutputFrameSizeOf(ScreenSize);
     state.OutputWidth = frame.Width;
     state.OutputHeight = frame.Height;

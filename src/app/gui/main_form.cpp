@@ -133,8 +133,9 @@ TMainForm::TMainForm(MainFormHooks hooks, QWidget* parent)
     }
 
     // 2. The state starts empty (MainState's own starting values), not muted.
-    // 3. The intermediate file's name.
-    MakeTempAviFileName(State);
+    // 3. The intermediate file's name: this process's own, since another window or a command
+    // line may be converting at the same time and would otherwise render into the same file.
+    MakeTempAviFileNameOfThisProcess(State);
     // 4. The remembered choices.
     LoadSettings();
     // 5. The phone.

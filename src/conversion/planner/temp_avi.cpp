@@ -125,3 +125,9 @@ int RemoveOrphanedIntermediates(const MainState& state) {
     }
     return removed;
 }
+
+void MakeTempAviFileNameOfThisProcess(MainState& state) {
+    MakeTempAviFileName(state);
+    UseIntermediateOfProcess(state, static_cast<int>(::getpid()));
+    RemoveOrphanedIntermediates(state);
+}

@@ -31,3 +31,8 @@ void UseIntermediateOfProcess(MainState& state, int pid);
 // folder of state.TempAviFileName whose process no longer runs (killed, crashed), which nobody else
 // would ever remove. Returns how many were removed.
 int RemoveOrphanedIntermediates(const MainState& state);
+
+// What a converter does at start, the window and the command line alike: MakeTempAviFileName, then
+// the intermediate of this process, so that conversions running side by side in several windows or
+// commands never render into one file; orphaned intermediates are cleared away.
+void MakeTempAviFileNameOfThisProcess(MainState& state);

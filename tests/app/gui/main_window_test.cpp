@@ -43,6 +43,7 @@
 #include <functional>
 #include <memory>
 #include <regex>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using namespace pvtest;
@@ -534,6 +535,9 @@ TEST_F(MainWindowTest, CancelLeavesNoOutputAndCloseDuringARunIsRefused) {
     Start();
     const std::string output = dir.file("out.avi");
     OpenWith(form->OpenVideoFileBtn, clip);
+    // Another window or a command line may convert at the same time: each renders into its own.
+    EXPECT_EQ(fs::path(form->State.TempAviFileName).filename(),
+              "zelk4444-" + std::to_string(::getpid()) + ".avi");
 
     answers.files.push_back(output);
     ClickWhen(form->CancelConversionBtn, [&] { return form->EncTimer->isActive(); });
