@@ -64,11 +64,11 @@ struct PictureOrder {
     int stretchMode = 0;
 };
 
-// One step of the output: the picture of one frame and the sound that goes with it.
+// One step of the output as a reading thread hands it over: the picture of one frame, or the
+// sound that goes with it.
 struct Step {
     PictureOrder picture;
     std::vector<std::int16_t> sound;
-    double endTime = 0;
 };
 
 // A bounded hand-over between the reading and the encoding thread.
@@ -148,6 +148,18 @@ private:
     void Fail(ResultCode rc, const std::string& error);
     bool OverBudget(std::int64_t framesSoFar) const;
     bool Stopping() const { return m_progress.stop.load() || m_cancel.load(); }
+    // Where step k of the output ends on the time line.
+    double StepEnd(std::int64_t k) const {
+        return std::min(m_plan.duration, (k + 1) * m_stepSeconds);
+    }
+    void WakeQueues() {
+        m_pictures.Wake();
+        m_sounds.Wake();
+    }
+    void CloseQueues() {
+        m_pictures.Close();
+        m_sounds.Close();
+    }
 
     const RenderPlan& m_plan;
     RenderProgress& m_progress;
@@ -201,8 +213,7 @@ void Render::Fail(ResultCode rc, const std::string& error) {
         }
     }
     m_cancel = true;
-    m_pictures.Wake();
-    m_sounds.Wake();
+    WakeQueues();
 }
 
 ResultCode Render::Prepare(std::string& error) {
@@ -428,7 +439,6 @@ void Render::ProducePictures() {
     for (std::int64_t k = 0; k < m_steps && !Stopping(); ++k) {
         Step step;
         ResultCode rc = OrderPicture(k, step.picture, error);
-        step.endTime = std::min(m_plan.duration, (k + 1) * m_stepSeconds);
         if (!Hand(m_pictures, rc, error, std::move(step))) {
             break;
         }
@@ -448,7 +458,6 @@ void Render::ProduceSound() {
                               : std::min<std::int64_t>(
                                     m_totalSamples, std::llround((k + 1) * m_stepSeconds * m_rate));
         ResultCode rc = MakeSound(from, to, step.sound, error);
-        step.endTime = std::min(m_plan.duration, (k + 1) * m_stepSeconds);
         if (!Hand(m_sounds, rc, error, std::move(step))) {
             break;
         }
@@ -502,24 +511,18 @@ bool Render::OverBudget(std::int64_t framesSoFar) const {
 void Render::Consume() {
     std::string error;
     std::vector<EncodedChunk> chunks;
-    Step step, sound;
     std::int64_t frames = 0;
-    while (!Stopping()) {
-        if (m_video != nullptr && !m_pictures.Pop(step)) {
+    for (std::int64_t k = 0; !Stopping(); ++k) {
+        Step pictureStep, soundStep;
+        if ((m_video != nullptr && !m_pictures.Pop(pictureStep)) ||
+            (m_audio != nullptr && !m_sounds.Pop(soundStep))) {
             break;
         }
-        if (m_audio != nullptr) {
-            if (!m_sounds.Pop(sound)) {
-                break;
-            }
-            step.sound = std::move(sound.sound);
-            step.endTime = sound.endTime;
-        }
         ResultCode rc = result::Ok;
-        if (step.picture.kind != PictureOrder::Kind::None) {
+        if (pictureStep.picture.kind != PictureOrder::Kind::None) {
             // Fitted even when the budget keeps it from being encoded: a later frame may show
             // it again.
-            const AVFrame* picture = PictureFor(step.picture);
+            const AVFrame* picture = PictureFor(pictureStep.picture);
             if (picture == nullptr) {
                 error = "Cannot scale the picture";
                 rc = result::OutOfMemory;
@@ -542,21 +545,20 @@ void Render::Consume() {
             }
             ++frames;
         }
-        if (result::Succeeded(rc) && !step.sound.empty()) {
-            m_pendingSound.insert(m_pendingSound.end(), step.sound.begin(), step.sound.end());
+        const std::vector<std::int16_t>& sound = soundStep.sound;
+        if (result::Succeeded(rc) && !sound.empty()) {
+            m_pendingSound.insert(m_pendingSound.end(), sound.begin(), sound.end());
             rc = WriteSound(false, error);
         }
         if (result::Failed(rc)) {
             Fail(rc, error);
-            m_pictures.Close();
-            m_sounds.Close();
+            CloseQueues();
             return;
         }
-        m_progress.position = static_cast<std::int64_t>(std::llround(step.endTime * 1e7));
+        m_progress.position = static_cast<std::int64_t>(std::llround(StepEnd(k) * 1e7));
     }
     if (Stopping()) {
-        m_pictures.Close();
-        m_sounds.Close();
+        CloseQueues();
         return;
     }
     ResultCode rc = result::Ok;
@@ -603,8 +605,7 @@ long Render::Run(std::string& error) {
     }
     Consume();
     m_cancel = m_cancel.load() || m_progress.stop.load();
-    m_pictures.Wake();
-    m_sounds.Wake();
+    WakeQueues();
     for (std::thread* t : {&pictures, &sound}) {
         if (t->joinable()) {
             t->join();
