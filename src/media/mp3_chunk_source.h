@@ -1,8 +1,8 @@
 #pragma once
 
-// Where the remux takes the MP3 bytes of its sound chunks from: coded from the intermediate's PCM
-// as it goes (Mp3ChunkEncoder), or coded while the render was still running and kept until now
-// (Mp3ChunkSpool). Both give the same bytes for the same PCM.
+// Where the writers take the MP3 bytes of their sound chunks from: coded from the intermediate's
+// PCM as it goes (Mp3ChunkEncoder), or coded while the render was still running and kept until
+// now (Mp3ChunkSpool). Both give the same bytes for the same PCM.
 
 #include <cstdint>
 #include <vector>

@@ -19,7 +19,7 @@ bool Mp3ChunkSpool::Open() {
     if (m_file || m_path.empty()) {
         return false;
     }
-    // Read back by the remux, so opened for both.
+    // Read back by the writer, so opened for both.
     m_file.reset(std::fopen(m_path.c_str(), "w+b"));
     if (!m_file) {
         m_failed = true;
@@ -77,7 +77,7 @@ bool Mp3ChunkSpool::Covers(const CAviFile& intermediate) const {
         return false;
     }
     if (!intermediate.HasAudioChunkTable) {
-        return true; // the sizes are checked chunk by chunk as the remux reads them
+        return true; // the sizes are checked chunk by chunk as the writer reads them
     }
     const std::vector<CAviFile::AudioChunkEntry>& table = intermediate.AudioChunkTable;
     if (table.size() != m_chunks.size()) {

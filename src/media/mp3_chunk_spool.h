@@ -21,7 +21,7 @@
 class Mp3ChunkSpool : public Mp3ChunkSource {
 public:
     // Nothing is created before Open. The values describe the PCM and choose the MP3, as for
-    // the remux.
+    // the writers.
     Mp3ChunkSpool(std::string path, bool Stereo, std::int32_t SampleRate, std::int32_t BitRate);
     // Removes the spool file.
     ~Mp3ChunkSpool() override;
@@ -37,7 +37,7 @@ public:
     void Finish();
 
     // True when every chunk was coded and stored, and they stand for the intermediate's sound
-    // chunk by chunk (as many, each of the same size); only then may the remux take them.
+    // chunk by chunk (as many, each of the same size); only then may a writer take them.
     bool Covers(const CAviFile& intermediate) const;
 
     // Reading, after Finish: the chunks in order. NextChunk fails when size is not that of the
