@@ -34,6 +34,34 @@ constexpr std::uint16_t SuffixDc = MakeSuffix('d', 'c');
 constexpr std::uint16_t SuffixDb = MakeSuffix('d', 'b');
 constexpr std::uint16_t SuffixWb = MakeSuffix('w', 'b');
 
+// The chunk, list and form ids of an AVI file.
+constexpr FourCC IdRiff = MakeFourCC("RIFF");
+constexpr FourCC IdAvi = MakeFourCC("AVI ");
+constexpr FourCC IdList = MakeFourCC("LIST");
+constexpr FourCC IdHdrl = MakeFourCC("hdrl");
+constexpr FourCC IdAvih = MakeFourCC("avih");
+constexpr FourCC IdStrl = MakeFourCC("strl");
+constexpr FourCC IdStrh = MakeFourCC("strh");
+constexpr FourCC IdStrf = MakeFourCC("strf");
+constexpr FourCC IdIndx = MakeFourCC("indx");
+constexpr FourCC IdMovi = MakeFourCC("movi");
+constexpr FourCC IdIdx1 = MakeFourCC("idx1");
+constexpr FourCC IdJunk = MakeFourCC("JUNK");
+constexpr FourCC IdVids = MakeFourCC("vids");
+constexpr FourCC IdAuds = MakeFourCC("auds");
+constexpr FourCC IdAvix = MakeFourCC("AVIX");
+constexpr FourCC IdOdml = MakeFourCC("odml");
+constexpr FourCC IdDmlh = MakeFourCC("dmlh");
+
+// A chunk of stream streamId (its first two characters, "00".."09"; -1 for no such stream).
+constexpr bool IsVideoChunk(FourCC id, std::int32_t streamId) {
+    return streamId >= 0 && StreamIdOf(id) == streamId &&
+           (SuffixOf(id) == SuffixDc || SuffixOf(id) == SuffixDb);
+}
+constexpr bool IsAudioChunk(FourCC id, std::int32_t streamId) {
+    return streamId >= 0 && StreamIdOf(id) == streamId && SuffixOf(id) == SuffixWb;
+}
+
 constexpr std::uint32_t AVIF_HASINDEX = 0x10;
 constexpr std::uint32_t AVIIF_LIST = 0x1;
 constexpr std::uint32_t AVIIF_KEYFRAME = 0x10;
