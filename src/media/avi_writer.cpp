@@ -2,7 +2,6 @@
 
 #include "media/buff_file.h"
 #include "media/progress_step.h"
-#include "media/writer_start.h"
 
 #include <algorithm>
 #include <cassert>
@@ -417,20 +416,9 @@ bool CAviWriter::Session::WriteHeader() {
     return sink.Write(b.data(), H) == H;
 }
 
-CAviWriter::CAviWriter(const std::string& aviPath, const std::string& outputPath)
-    : pAviFile(std::make_unique<CAviFile>(aviPath)), m_output(outputPath) {}
-
-CAviWriter::~CAviWriter() = default;
-
-void CAviWriter::TakeSoundFrom(Mp3ChunkSpool& preEncoded) {
-    m_preEncoded = &preEncoded;
-}
-
 bool CAviWriter::Remux(bool Stereo, std::int32_t SampleRate, std::int32_t BitRate,
                        const PumpEvents& pumpEvents) {
-    Mp3ChunkSource* sound = StartWithSound(pAviFile.get(), m_output, m_preEncoded, m_encoder, [&] {
-        return m_encoder.Open(Stereo, SampleRate, BitRate);
-    });
+    Mp3ChunkSource* sound = StartWithSound(Stereo, SampleRate, BitRate);
     if (sound == nullptr) {
         return false;
     }

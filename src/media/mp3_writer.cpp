@@ -2,24 +2,12 @@
 
 #include "media/buff_file.h"
 #include "media/progress_step.h"
-#include "media/writer_start.h"
 
 #include <vector>
 
-CMp3Writer::CMp3Writer(const std::string& aviPath, const std::string& outputPath)
-    : pAviFile(std::make_unique<CAviFile>(aviPath)), m_output(outputPath) {}
-
-CMp3Writer::~CMp3Writer() = default;
-
-void CMp3Writer::TakeSoundFrom(Mp3ChunkSpool& preEncoded) {
-    m_preEncoded = &preEncoded;
-}
-
 bool CMp3Writer::Convert(bool Stereo, std::int32_t SampleRate, std::int32_t BitRate,
                          const PumpEvents& pumpEvents) {
-    Mp3ChunkSource* sound = StartWithSound(pAviFile.get(), m_output, m_preEncoded, m_encoder, [&] {
-        return m_encoder.Open(Stereo, SampleRate, BitRate);
-    });
+    Mp3ChunkSource* sound = StartWithSound(Stereo, SampleRate, BitRate);
     if (sound == nullptr) {
         return false;
     }
