@@ -71,11 +71,131 @@ TEST(CliOptions, RefusesWhatCannotBeMeant) {
     EXPECT_TRUE(ParseCliArguments({"--help"}).options.help);
 }
 
+// The same command line written in the ways GNU programs accept.
+TEST(CliOptions, GnuFormsMeanTheSame) {
+    const std::vector<std::vector<std::string>> forms = {
+        {"--screen", "2", "--max-size", "60", "--codec", "divx", "in", "out"},
+        {"--screen=2", "--max-size=60", "--codec=divx", "in", "out"},
+        {"-s", "2", "-m", "60", "--codec", "DivX", "in", "out"},
+        {"-s2", "-m60", "--codec=DIVX", "in", "out"},
+        {"in", "-s320x240", "out", "-m", "60", "--codec", "divx"},
+        {"--screen", "320X240", "-m=60", "--codec", "divx", "in", "out"},
+    };
+    for (const auto& args : forms) {
+        const CliParseResult r = ParseCliArguments(args);
+        std::string line;
+        for (const auto& a : args) {
+            line += a + " ";
+        }
+        // "-m=60" is the short form with its value "=60", refused like "-m x".
+        if (args[2] == "-m=60") {
+            EXPECT_NE(r.error, "") << line;
+            continue;
+        }
+        ASSERT_EQ(r.error, "") << line;
+        EXPECT_EQ(*r.options.screen, 2) << line;
+        EXPECT_EQ(*r.options.maxSize, 60) << line;
+        EXPECT_EQ(*r.options.codec, 1) << line;
+        EXPECT_EQ(r.options.source, "in") << line;
+        EXPECT_EQ(r.options.output, "out") << line;
+    }
+    // Flags together after one "-", the last one taking a value.
+    const CliParseResult bundled = ParseCliArguments({"-qs", "1", "in", "out"});
+    ASSERT_EQ(bundled.error, "");
+    EXPECT_TRUE(bundled.options.quiet);
+    EXPECT_EQ(*bundled.options.screen, 1);
+    // After "--" everything is a name; "-" alone is a name too.
+    const CliParseResult ended = ParseCliArguments({"-q", "--", "--help", "-"});
+    ASSERT_EQ(ended.error, "");
+    EXPECT_FALSE(ended.options.help);
+    EXPECT_EQ(ended.options.source, "--help");
+    EXPECT_EQ(ended.options.output, "-");
+    // The last of a repeated option counts.
+    EXPECT_EQ(*ParseCliArguments({"-s", "1", "--screen=3", "in", "out"}).options.screen, 3);
+    EXPECT_EQ(*ParseCliArguments({"--frame-rate-limit", "25", "in", "out"}).options.frameRateLimit,
+              25);
+    EXPECT_EQ(*ParseCliArguments({"--quality=32000", "in", "out"}).options.quality, 1);
+    const CliParseResult version = ParseCliArguments({"-V"});
+    EXPECT_EQ(version.error, "");
+    EXPECT_TRUE(version.options.version);
+    EXPECT_TRUE(ParseCliArguments({"-h"}).options.help);
+}
+
+TEST(CliOptions, TimesInSecondsOrClockForm) {
+    const std::vector<std::pair<std::string, double>> good = {
+        {"0", 0},          {"90", 90},         {"12.5", 12.5},     {"1:30", 90},
+        {"0:05.25", 5.25}, {"1:02:03.5", 3723.5}, {"90:00", 5400}, {"2:00:00", 7200},
+        {"00:00:59.999", 59.999},
+    };
+    for (const auto& [text, seconds] : good) {
+        ASSERT_TRUE(ParseCliTime(text)) << text;
+        EXPECT_DOUBLE_EQ(*ParseCliTime(text), seconds) << text;
+    }
+    for (const char* bad : {"", "-1", "nan", "inf", "1e3", "1:60", "1:60:00", "1:2:3:4", ":30",
+                            "1:", "1.5:00", "1::2", "+5", "0x10", "1:-2", ".5", "12.5s"}) {
+        EXPECT_FALSE(ParseCliTime(bad)) << bad;
+    }
+    const CliParseResult r = ParseCliArguments({"--start=1:02:03.5", "--end", "1:10:00", "a", "b"});
+    ASSERT_EQ(r.error, "");
+    EXPECT_DOUBLE_EQ(*r.options.start, 3723.5);
+    EXPECT_DOUBLE_EQ(*r.options.end, 4200);
+}
+
+TEST(CliOptions, MisspeltOptionsSuggestTheNearest) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"--scren", "--screen"},        {"--maxsize", "--max-size"},  {"--bitrat", "--bitrate"},
+        {"--overwirte", "--overwrite"}, {"--Stereo", "--stereo"},     {"--scr", "--screen"},
+        {"--verison", "--version"},     {"--frame-rate", "--frame-rate-limit"},
+        {"--frobnicate", ""},           {"--x", ""},
+    };
+    for (const auto& [typed, nearest] : cases) {
+        EXPECT_EQ(NearestCliOption(typed), nearest) << typed;
+        const std::string error = ParseCliArguments({typed, "in", "out"}).error;
+        EXPECT_NE(error.find("unknown option: " + typed), std::string::npos) << error;
+        EXPECT_EQ(error.find("did you mean") != std::string::npos, !nearest.empty()) << error;
+        if (!nearest.empty()) {
+            EXPECT_NE(error.find(nearest + "?"), std::string::npos) << error;
+        }
+    }
+    // With a value after "=", the name alone is named.
+    EXPECT_EQ(ParseCliArguments({"--scren=2", "in", "out"}).error,
+              "unknown option: --scren (did you mean --screen?)");
+    EXPECT_EQ(ParseCliArguments({"-x", "in", "out"}).error, "unknown option: -x");
+    EXPECT_EQ(ParseCliArguments({"--audio=yes", "in", "out"}).error, "--audio takes no value");
+    EXPECT_NE(ParseCliArguments({"in", "out", "-s"}).error.find("-s needs a value"),
+              std::string::npos);
+}
+
+TEST(CliOptions, OutputFolderTakesEverySource) {
+    const CliParseResult r = ParseCliArguments({"a.mpg", "dir/b.mkv", "-o", "out", "c.vob"});
+    ASSERT_EQ(r.error, "");
+    EXPECT_EQ(r.options.sources, (std::vector<std::string>{"a.mpg", "dir/b.mkv", "c.vob"}));
+    EXPECT_EQ(r.options.outputFolder, "out");
+    EXPECT_EQ(r.options.source, "a.mpg");
+    EXPECT_EQ(r.options.output, "out/a.avi");
+    const CliParseResult audio = ParseCliArguments({"--audio", "--output-folder=/music/", "x.avi"});
+    ASSERT_EQ(audio.error, "");
+    EXPECT_EQ(audio.options.output, "/music/x.mp3");
+    EXPECT_EQ(OutputNameInFolder("o", "/a/b/film.part1.vob", false), "o/film.part1.avi");
+    EXPECT_EQ(OutputNameInFolder("o", "noext", true), "o/noext.mp3");
+    // The old form stays: exactly SOURCE and OUTPUT.
+    const CliParseResult old = ParseCliArguments({"a.mpg", "b.avi"});
+    ASSERT_EQ(old.error, "");
+    EXPECT_EQ(old.options.sources, std::vector<std::string>{"a.mpg"});
+    EXPECT_EQ(old.options.output, "b.avi");
+    for (const std::vector<std::string>& bad : std::vector<std::vector<std::string>>{
+             {"-o", "out"}, {"-o", "", "a"}, {"-o", "out", "a", ""}, {"a", "-o"}}) {
+        EXPECT_NE(ParseCliArguments(bad).error, "");
+    }
+}
+
 TEST(CliOptions, HelpExplainsEveryOption) {
     const std::string usage = CliUsage();
     for (const char* option : {"--audio", "--start", "--end", "--split", "--screen", "--max-size",
                                "--bitrate", "--stereo", "--mono", "--quality", "--codec",
-                               "--stretch", "--overwrite", "--help", "SOURCE", "OUTPUT", "130"}) {
+                               "--stretch", "--overwrite", "--help", "SOURCE", "OUTPUT", "130",
+                               "-s, --screen", "-m, --max-size", "-o, --output-folder FOLDER",
+                               "-q, --quiet", "-V, --version", "--frame-rate-limit", "1:02:03.5"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     }
 }

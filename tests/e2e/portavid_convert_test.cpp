@@ -64,6 +64,64 @@ TEST_F(PortavidConvertTest, HelpAndBadUsage) {
     }
 }
 
+// Several sources into one folder, each under its own name, with GNU-style options: a clock
+// time, "=" values, a choice in capitals, the frame-rate limit, and no progress when quiet.
+TEST_F(PortavidConvertTest, SeveralSourcesIntoAFolderQuietly) {
+    const std::string a = dir.file("a.mkv");
+    const std::string b = dir.file("b clip.mp4");
+    ASSERT_TRUE(MakeClip(a, {.seconds = 3, .fps = 20}));
+    ASSERT_TRUE(MakeClip(b, {.seconds = 3, .fps = 20}));
+    const std::string folder = dir.file("out");
+    fs::create_directory(folder);
+    const CommandResult r = Convert("-q --start=0:01.5 --codec XviD -s320x240 --frame-rate-limit 25 " +
+                                    Quote(a) + " " + Quote(b) + " -o " + Quote(folder));
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(r.output, "") << "quiet";
+    for (const char* name : {"a.avi", "b clip.avi"}) {
+        SCOPED_TRACE(name);
+        const std::string out = folder + "/" + name;
+        const auto streams = ProbeStreams(out);
+        ASSERT_EQ(streams.size(), 2u);
+        EXPECT_EQ(streams[0].width, 320);
+        // 20 frames per second is not above the limit of 25: not halved.
+        EXPECT_NEAR(streams[0].frameRate, 20, 0.01);
+        EXPECT_NEAR(ProbeDuration(out), 1.5, 0.3);
+        ExpectReadableByEveryone(out);
+    }
+
+    // The sound of one source into the same folder; a source that cannot be read does not stop
+    // the one after it, and the exit status says that one failed.
+    WriteFileBytes(dir.file("bad.avi"), std::string(4000, 'g'));
+    const CommandResult audio = Convert("--audio " + Quote(dir.file("bad.avi")) + " " + Quote(a) +
+                                        " --output-folder=" + Quote(folder));
+    EXPECT_EQ(audio.exitCode, 2) << audio.output;
+    EXPECT_NE(audio.output.find("bad.avi"), std::string::npos) << audio.output;
+    EXPECT_NEAR(ProbeDuration(folder + "/a.mp3"), 3, 0.3);
+
+    // An output folder that is the source's own, with the source's extension, would replace the
+    // source while it is read: refused even with --overwrite.
+    const std::string avi = dir.file("same.avi");
+    ASSERT_TRUE(MakeClip(avi, {.seconds = 1}));
+    const auto size = fs::file_size(avi);
+    const CommandResult same = Convert("--overwrite " + Quote(avi) + " -o " + Quote(dir.file("")));
+    EXPECT_EQ(same.exitCode, 2) << same.output;
+    EXPECT_NE(same.output.find("would replace the source file"), std::string::npos) << same.output;
+    EXPECT_EQ(fs::file_size(avi), size);
+}
+
+TEST_F(PortavidConvertTest, VersionNamesTheProgramAndItsSettingsFile) {
+    for (const char* option : {"--version", "-V"}) {
+        const CommandResult r = Convert(option);
+        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_EQ(r.output.rfind("portavid-convert (Portavid Converter) ", 0), 0u) << r.output;
+        EXPECT_NE(r.output.find("Settings file: /"), std::string::npos) << r.output;
+        EXPECT_NE(r.output.find("PortavidConverter.ini"), std::string::npos) << r.output;
+    }
+    const CommandResult typo = Convert("--overwirte a b");
+    EXPECT_EQ(typo.exitCode, 2);
+    EXPECT_NE(typo.output.find("did you mean --overwrite?"), std::string::npos) << typo.output;
+}
+
 // A file that cannot be a source is named with what is wrong with it; a source of the wrong
 // kind for the mode gets the window's message.
 TEST_F(PortavidConvertTest, UnusableSourcesSayWhatIsWrong) {

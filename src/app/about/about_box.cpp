@@ -1,6 +1,7 @@
 #include "app/about/about_box.h"
 
 #include "controls/modal.h"
+#include "platform/version/version.h"
 
 #include <QPainter>
 #include <qdrawutil.h>
@@ -56,7 +57,7 @@ TAboutBox::TAboutBox(QWidget* parent)
     ProgramIcon->setGeometry(QRect(QPoint(8, 8), picture.size())); // sized to the picture
 
     ProductName = Text(Panel, QStringLiteral("Portavid Converter"), 88, 16);
-    Version = Text(Panel, QStringLiteral("Version 2.0"), 88, 40);
+    Version = Text(Panel, QStringLiteral("Version ") + QLatin1String(program_version::Version), 88, 40);
 
     auto* separator = new QFrame(Panel);
     separator->setFrameShape(QFrame::HLine);

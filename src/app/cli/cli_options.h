@@ -2,10 +2,17 @@
 
 // The command line of portavid-convert. Every option overrides a remembered setting (or a window
 // choice) for this run only; nothing is saved.
+//
+// The options follow the GNU conventions: "--name value" and "--name=value", short forms
+// ("-s 2", "-s2", "-qs2"), "--" ends the options, and a misspelt name is answered with the
+// nearest one. Each option is one row of the table in cli_options.cpp (name, short form, value,
+// help text, and the handler that checks the value and stores it here); --help is made from that
+// table, and the manual page from --help.
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct CliOptions {
@@ -16,6 +23,7 @@ struct CliOptions {
     std::optional<std::uint8_t> screen;
     std::optional<std::int32_t> maxSize; // MB
     std::optional<std::int32_t> bitRate; // kbit/s
+    std::optional<std::int32_t> frameRateLimit; // frames per second above which the rate halves
     bool stereo = false;
     bool mono = false;
     std::optional<std::uint8_t> quality;
@@ -23,7 +31,13 @@ struct CliOptions {
     bool stretch = false;
     bool overwrite = false;
     bool verbose = false; // libav's own log lines on standard error
+    bool quiet = false;   // only errors on standard error: no progress, no part lines
     bool help = false;
+    bool version = false;
+    // Every SOURCE named, in order. Without -o there is exactly one, and OUTPUT names the file.
+    std::vector<std::string> sources;
+    std::string outputFolder; // -o FOLDER: each source's output goes there under its own name
+    // The first source and its output file: OUTPUT as given, or the name in the -o folder.
     std::string source;
     std::string output;
 };
@@ -35,4 +49,18 @@ struct CliParseResult {
 
 CliParseResult ParseCliArguments(const std::vector<std::string>& arguments);
 
+// The output file of source in folder: the source's name with the extension of the output kind
+// (".avi", or ".mp3" for the sound).
+std::string OutputNameInFolder(const std::string& folder, const std::string& source, bool audio);
+
+// A time as seconds ("90", "12.5") or [[h:]m:]s[.ms] ("1:30", "1:02:03.5"); minutes and seconds
+// after the first field are below 60. Nothing when the text is not such a time.
+std::optional<double> ParseCliTime(std::string_view text);
+
+// The long option nearest to a misspelt one ("--scren" -> "--screen"); empty when none is near.
+std::string NearestCliOption(std::string_view name);
+
 std::string CliUsage();
+
+// "portavid-convert (Portavid Converter) 2.0", the first line of --version.
+std::string CliVersionLine();

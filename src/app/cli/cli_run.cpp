@@ -16,6 +16,7 @@
 #include "platform/user_texts/user_texts.h"
 #include "settings/store/settings.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -48,6 +49,9 @@ void ApplySettingOverrides(const CliOptions& o) {
     }
     if (o.bitRate) {
         VideoBitRate = *o.bitRate;
+    }
+    if (o.frameRateLimit) {
+        ReduceFramesThreshold = *o.frameRateLimit;
     }
     if (o.stereo) {
         Stereo = true;
@@ -135,47 +139,30 @@ std::string OutputNameProblem(const std::string& name, bool overwrite) {
     return {};
 }
 
-std::string CheckOutputs(const MainState& state, const CliOptions& o) {
-    for (const std::string& name : OutputNamesOfRun(state, o.output)) {
-        if (std::string problem = OutputNameProblem(name, o.overwrite); !problem.empty()) {
+std::string CheckOutputs(const MainState& state, const std::string& output, bool overwrite) {
+    for (const std::string& name : OutputNamesOfRun(state, output)) {
+        if (std::string problem = OutputNameProblem(name, overwrite); !problem.empty()) {
             return problem;
         }
     }
     return {};
 }
 
-} // namespace
-
-int RunConverterCommand(const std::vector<std::string>& arguments, std::ostream& out,
-                        std::ostream& err, bool errIsTerminal) {
-    const CliParseResult parsed = ParseCliArguments(arguments);
-    const CliOptions& o = parsed.options;
-    if (o.help) {
-        out << CliUsage();
-        return cli_exit::Complete;
-    }
-    if (!parsed.error.empty()) {
-        err << FormatText(user_text::CliLine, parsed.error.c_str()) << '\n'
-            << user_text::CliTryHelp << '\n';
-        return cli_exit::BadUsage;
-    }
-
-    av::ShowLibavLog(o.verbose);
-    LoadSettings();
-    ApplySettingOverrides(o);
-
+// One source into its output (a file, or the first of its parts): probe, check, convert.
+int ConvertSource(const CliOptions& o, const std::string& source, const std::string& output,
+                  std::ostream& err, bool errIsTerminal) {
     MainState state;
     MakeTempAviFileNameOfThisProcess(state);
     const FrameSize frame = OutputFrameSizeOf(ScreenSize);
     state.OutputWidth = frame.Width;
     state.OutputHeight = frame.Height;
     std::error_code ec;
-    state.SourceFileName = fs::absolute(o.source, ec).string();
+    state.SourceFileName = fs::absolute(source, ec).string();
     if (ec) {
-        state.SourceFileName = o.source;
+        state.SourceFileName = source;
     }
     if (const std::string problem = SourceFileProblem(state.SourceFileName); !problem.empty()) {
-        err << FormatText(user_text::CliFileLine, o.source.c_str(), problem.c_str()) << '\n';
+        err << FormatText(user_text::CliFileLine, source.c_str(), problem.c_str()) << '\n';
         return cli_exit::BadUsage;
     }
     {
@@ -183,7 +170,7 @@ int RunConverterCommand(const std::vector<std::string>& arguments, std::ostream&
         ProbeSource(state, *detector, state.SourceFileName);
     }
     if (state.SourceKind == source_kind::None) {
-        err << FormatText(user_text::CliFileLine, o.source.c_str(), user_text::CliSourceUnreadable)
+        err << FormatText(user_text::CliFileLine, source.c_str(), user_text::CliSourceUnreadable)
             << '\n';
         return cli_exit::BadUsage;
     }
@@ -194,19 +181,19 @@ int RunConverterCommand(const std::vector<std::string>& arguments, std::ostream&
         return cli_exit::BadUsage;
     }
     ApplySelection(state, o);
-    if (const std::string problem = CheckOutputs(state, o); !problem.empty()) {
+    if (const std::string problem = CheckOutputs(state, output, o.overwrite); !problem.empty()) {
         err << FormatText(user_text::CliLine, problem.c_str()) << '\n';
         return cli_exit::BadUsage;
     }
 
-    ConsoleHost host(state, err, errIsTerminal, o.audio, !o.stretch, o.output);
+    ConsoleHost host(state, err, errIsTerminal, o.audio, !o.stretch, output, o.quiet);
     ConversionRun run(
         state, host,
-        [&](const std::string& source, const std::string& output) {
-            ConvertVideoPart(state, host, source, output);
+        [&](const std::string& from, const std::string& to) {
+            ConvertVideoPart(state, host, from, to);
         },
-        [&](const std::string& source, const std::string& output) {
-            ConvertAudioPart(state, host, source, output);
+        [&](const std::string& from, const std::string& to) {
+            ConvertAudioPart(state, host, from, to);
         });
     host.Attach(run);
     try {
@@ -222,4 +209,45 @@ int RunConverterCommand(const std::vector<std::string>& arguments, std::ostream&
         return cli_exit::Cancelled;
     }
     return host.AnyPartFailed() ? cli_exit::PartFailed : cli_exit::Complete;
+}
+
+} // namespace
+
+int RunConverterCommand(const std::vector<std::string>& arguments, std::ostream& out,
+                        std::ostream& err, bool errIsTerminal) {
+    const CliParseResult parsed = ParseCliArguments(arguments);
+    const CliOptions& o = parsed.options;
+    if (o.help) {
+        out << CliUsage();
+        return cli_exit::Complete;
+    }
+    if (o.version) {
+        LoadSettings(); // finds the program's folder, and with it the settings file
+        out << CliVersionLine() << '\n'
+            << FormatText(user_text::CliSettingsFileLine, SettingsFileName().c_str()) << '\n';
+        return cli_exit::Complete;
+    }
+    if (!parsed.error.empty()) {
+        err << FormatText(user_text::CliLine, parsed.error.c_str()) << '\n'
+            << user_text::CliTryHelp << '\n';
+        return cli_exit::BadUsage;
+    }
+
+    av::ShowLibavLog(o.verbose);
+    LoadSettings();
+    ApplySettingOverrides(o);
+
+    // Several sources are converted one after the other; a source that cannot be converted does
+    // not stop the others, a cancel stops them all. The exit status is the worst one.
+    int status = cli_exit::Complete;
+    for (const std::string& source : o.sources) {
+        const std::string output =
+            o.outputFolder.empty() ? o.output : OutputNameInFolder(o.outputFolder, source, o.audio);
+        const int result = ConvertSource(o, source, output, err, errIsTerminal);
+        if (result == cli_exit::Cancelled) {
+            return result;
+        }
+        status = std::max(status, result);
+    }
+    return status;
 }

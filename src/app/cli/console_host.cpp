@@ -20,9 +20,9 @@ std::string ClockText(double seconds) {
 } // namespace
 
 ConsoleHost::ConsoleHost(MainState& state, std::ostream& out, bool terminal, bool audioMode,
-                         bool keepAspectRatio, std::string outputName)
+                         bool keepAspectRatio, std::string outputName, bool quiet)
     : m_state(state), m_out(out), m_terminal(terminal), m_audioMode(audioMode),
-      m_keepAspectRatio(keepAspectRatio), m_outputName(std::move(outputName)) {}
+      m_keepAspectRatio(keepAspectRatio), m_quiet(quiet), m_outputName(std::move(outputName)) {}
 
 std::string ConsoleHost::PartLine(const std::string& text) const {
     return FormatText(user_text::CliPartLine, m_state.CurrentPart, PartsOfRun(m_state),
@@ -37,7 +37,7 @@ void ConsoleHost::EndProgressLine() {
 }
 
 void ConsoleHost::SetStatusText(const std::string& text) {
-    if (text.empty()) {
+    if (text.empty() || m_quiet) {
         return;
     }
     EndProgressLine();
@@ -98,6 +98,9 @@ void ConsoleHost::UnlockControls() {
 }
 
 void ConsoleHost::ShowProgressDisplay(const ProgressDisplay& progress) {
+    if (m_quiet) {
+        return;
+    }
     const double elapsed = std::chrono::duration<double>(Clock::now() - m_runStart).count();
     const int part = m_state.CurrentPart;
     const int parts = PartsOfRun(m_state);

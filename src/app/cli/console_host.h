@@ -2,7 +2,8 @@
 
 // The run's host on a console: the output name stands for the save dialog, messages and status
 // texts go to standard error, the progress display is one updating line on a terminal (one line
-// per second otherwise), and a SIGINT, SIGTERM or SIGHUP is turned into the Cancel button.
+// per second otherwise; quiet shows neither status nor progress, only what went wrong), and a
+// SIGINT, SIGTERM or SIGHUP is turned into the Cancel button.
 
 #include "conversion/run/run_host.h"
 
@@ -18,7 +19,7 @@ struct MainState;
 class ConsoleHost : public RunHost {
 public:
     ConsoleHost(MainState& state, std::ostream& out, bool terminal, bool audioMode,
-                bool keepAspectRatio, std::string outputName);
+                bool keepAspectRatio, std::string outputName, bool quiet = false);
 
     // The run whose Cancel and progress timer this host drives.
     void Attach(ConversionRun& run) { m_run = &run; }
@@ -63,6 +64,7 @@ private:
     bool m_terminal;
     bool m_audioMode;
     bool m_keepAspectRatio;
+    bool m_quiet; // errors only: no status lines, no progress
     std::string m_outputName;
     ConversionRun* m_run = nullptr;
     bool m_timerEnabled = false;
