@@ -27,7 +27,15 @@ TEST(DecodingThreads, OneWhereDecodingCostsAboutWhatEncodingDoes) {
         {"SD to 416x352", H264(640, 480, 786000), {416, 352, 12.5}, 2, 1},
         // The smallest screen costs too little to encode to keep up with the decoder.
         {"SD to 208x176", H264(640, 480, 786000), {208, 176, 12.5}, 2, 3},
+        // Film grain at 1.5 Mbit/s: 1.5 ms of decoding to 2.3 ms of encoding a frame, since
+        // a busy picture costs the encoder more than twice what a clean one does.
+        {"SD with grain to 320x240", H264(640, 480, 1500000), qvga, 2, 1},
+        {"SD with grain to 416x352", H264(640, 480, 1500000), {416, 352, 12.5}, 2, 1},
+        {"SD with grain to 208x176", H264(640, 480, 1500000), {208, 176, 12.5}, 2, 3},
+        // However busy, a picture costs the encoder no more than grain does, so a high bit
+        // rate is mostly decoding work.
         {"SD at 6.9 Mbit/s", H264(640, 480, 6884000), qvga, 2, 3},
+        {"size unknown", H264(0, 0, 1500000), qvga, 2, 3},
         {"HD at 2.4 Mbit/s", H264(1280, 720, 2389000), qvga, 2, 3},
         {"bit rate unknown", H264(640, 480, 0), qvga, 2, 3},
         {"frame rate unknown", {AV_CODEC_ID_H264, true, 640, 480, 0, 786000}, qvga, 2, 3},
