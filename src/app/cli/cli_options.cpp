@@ -335,9 +335,12 @@ std::string CliUsage() {
   or:  portavid-convert [options] SOURCE... -o FOLDER
 
 Converts a video file (or a DVD VOB file) into an AVI for a phone screen (MPEG-4 video, MP3
-sound), or with --audio the sound of a source into an MP3 file. Settings come from the
-program's settings file (--version names it); the options below override them for this run
-only and are never saved.
+sound), or with --audio the sound of a source into an MP3 file. The options below override the
+remembered settings for this run only and are never saved.
+
+Settings come from PortavidConverter.ini: an installed program keeps it per user in
+$XDG_CONFIG_HOME/PortavidConverter/ (default ~/.config/PortavidConverter/); a program run from
+its build folder is portable and keeps it beside itself. --version names the file in use.
 
 Options:
 )";
@@ -386,7 +389,9 @@ name, or a split of a clip too short for its parts, 130 cancelled.
 
 Examples:
   portavid-convert --screen 2 --max-size 60 --split 3 movie.mpg phone.avi
+
   portavid-convert -s 320x240 -m 120 --start 1:30 --end 12:00 movie.mkv phone.avi
+
   portavid-convert --audio *.mkv -o ~/Music
 )";
     return usage;

@@ -83,7 +83,7 @@ void PartRender::PublishPosition() {
 
 void PartRender::RenderAndWaitWithMp3Encoder(PartHost& host, double renderShare,
                                              std::string& message, Mp3ChunkSpool* sound) {
-    if (!LoadMp3Encoder(AppDir)) {
+    if (!LoadMp3Encoder(ProgramLibraryFolder())) {
         message = user_text::Mp3EncoderMissing;
         m_state.ConversionState = conversion_state::Failed;
         return;

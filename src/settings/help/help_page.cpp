@@ -5,7 +5,7 @@
 #include <QDesktopServices>
 
 QUrl HelpPageUrl(const QString& section) {
-    QUrl url = QUrl::fromLocalFile(QString::fromStdString(ProgramFolder()) +
+    QUrl url = QUrl::fromLocalFile(QString::fromStdString(ProgramDataFolder()) +
                                    QStringLiteral("Help_Converter.htm"));
     if (!section.isEmpty()) {
         url.setFragment(section);

@@ -1,7 +1,7 @@
 #pragma once
 
-// The program's help page, "Help_Converter.htm" in the program's own folder, opened by the
-// desktop's viewer for it.
+// The program's help page, "Help_Converter.htm" in the program's data folder (beside the
+// program, or PREFIX/share/portavid/ when installed), opened by the desktop's viewer for it.
 
 #include <QString>
 #include <QUrl>

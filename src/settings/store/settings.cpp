@@ -6,10 +6,8 @@
 
 #include "platform/registry/registry_store.h"
 
-#include <cerrno>
 #include <filesystem>
 #include <system_error>
-#include <unistd.h>
 
 namespace {
 
@@ -38,21 +36,50 @@ std::string ProgramFolder() {
 
 namespace {
 
-// An installed program's folder belongs to the system: the settings then live in the user's
-// own folder. A folder that does not exist at all is no such case, and saving there fails as
-// it would for any other unwritable file.
-bool IsReadOnlyFolder(const std::string& folder) {
-    if (folder.empty() || ::access(folder.c_str(), W_OK | X_OK) == 0) {
-        return false;
+// The folder the program's own files are found from: AppDir once the settings are loaded.
+std::string BaseFolder() {
+    return AppDir.empty() ? ProgramFolder() : AppDir;
+}
+
+// An installed program lies in PREFIX/bin/ beside the marker that `make install` writes into
+// PREFIX/share/portavid/; its folders are then the FHS ones under PREFIX.
+std::string PrefixOf(const std::string& folder) {
+    namespace fs = std::filesystem;
+    const fs::path bin = fs::path(folder).parent_path(); // folder ends in '/'
+    if (bin.filename() != "bin") {
+        return {};
     }
-    return errno == EACCES || errno == EROFS || errno == EPERM;
+    const fs::path prefix = bin.parent_path();
+    std::error_code ec;
+    if (!fs::is_regular_file(prefix / InstalledMarkerPath, ec)) {
+        return {};
+    }
+    std::string text = prefix.string();
+    return text.empty() || text.back() != '/' ? text + '/' : text;
 }
 
 } // namespace
 
+bool InstalledProgram() {
+    return !PrefixOf(BaseFolder()).empty();
+}
+
+std::string ProgramDataFolder() {
+    const std::string prefix = PrefixOf(BaseFolder());
+    return prefix.empty() ? BaseFolder() : prefix + "share/portavid/";
+}
+
+std::string ProgramLibraryFolder() {
+    const std::string prefix = PrefixOf(BaseFolder());
+    return prefix.empty() ? BaseFolder() : prefix + "lib/portavid/";
+}
+
 std::string SettingsFolder() {
-    if (!IsReadOnlyFolder(AppDir)) {
-        return AppDir;
+    // Decided by how the program is installed, never by whether this user may write beside it:
+    // root running an installed copy must not leave its settings in the system's folders, and a
+    // portable copy on a read-only medium says so when saving rather than saving elsewhere.
+    if (!InstalledProgram()) {
+        return BaseFolder();
     }
     const std::string folder = registry::UserConfigFolder();
     std::error_code ec;

@@ -1,7 +1,8 @@
 #pragma once
 
 // The user's remembered choices: process-wide values read once at start-up from
-// PortavidConverter.ini beside the program and written back whenever a choice changes.
+// PortavidConverter.ini (beside a portable program, in the user's folder for an installed one;
+// see SettingsFolder) and written back whenever a choice changes.
 
 #include <cstdint>
 #include <stdexcept>
@@ -58,10 +59,23 @@ void DeriveAudioFormat();
 // low when value < low, else high when value > high, else value.
 std::int32_t ClampInt(std::int32_t value, std::int32_t low, std::int32_t high);
 
-// Where the program keeps the files it writes for itself: AppDir; when the program folder exists
-// but may not be written (an installed program), the user's folder
-// $XDG_CONFIG_HOME/PortavidConverter/ (default ~/.config), which is created for it. Ends in '/'.
+// The marker that `make install` writes (the list of what it installed), relative to the prefix.
+inline constexpr char InstalledMarkerPath[] = "share/portavid/installed";
+
+// Whether the program is installed: it lies in PREFIX/bin/ and PREFIX/share/portavid/installed
+// exists. Otherwise it runs from its build folder (or a copy of it) and is portable.
+bool InstalledProgram();
+
+// Where the program keeps the files it writes for itself: for an installed program the user's
+// folder $XDG_CONFIG_HOME/PortavidConverter/ (default ~/.config), which is created for it; for a
+// portable one AppDir, beside the program. Ends in '/'.
 std::string SettingsFolder();
+
+// Where the program's read-only files lie: the help page, pictures and translations in
+// PREFIX/share/portavid/ and lame_enc.so in PREFIX/lib/portavid/ when installed, else beside
+// the program. Both end in '/'.
+std::string ProgramDataFolder();
+std::string ProgramLibraryFolder();
 
 // SettingsFolder() + "PortavidConverter.ini".
 std::string SettingsFileName();

@@ -322,13 +322,26 @@ bool AsUserWithoutWriteAccess(const fs::path& programFolder, const fs::path& use
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// Installed: PREFIX/bin/ with the marker `make install` writes. The settings go to the user's
+// folder, also for a user (root) who could write into the program's folder.
 TEST_F(SettingsTest, AnInstalledProgramKeepsItsSettingsInTheUsersFolder) {
-    const fs::path program = m_dir.path() / "lib" / "portavid";
+    const fs::path prefix = m_dir.path() / "usr";
+    const fs::path program = prefix / "bin";
     const fs::path config = m_dir.path() / "home-config";
     fs::create_directories(program);
+    fs::create_directories(prefix / "share" / "portavid");
+    pvtest::WriteFileBytes((prefix / InstalledMarkerPath).string(), "bin/portavid\n");
     SetProgramFilePath((program / "portavid").string());
     ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
     const std::string userIni = (config / "PortavidConverter" / "PortavidConverter.ini").string();
+
+    // Writable program folder: still the user's folder.
+    LoadSettings();
+    EXPECT_TRUE(InstalledProgram());
+    EXPECT_EQ(SettingsFileName(), userIni);
+    EXPECT_EQ(ProgramDataFolder(), prefix.string() + "/share/portavid/");
+    EXPECT_EQ(ProgramLibraryFolder(), prefix.string() + "/lib/portavid/");
+    fs::remove_all(config);
 
     const bool ok = AsUserWithoutWriteAccess(program, config, [&] {
         LoadSettings();
@@ -347,6 +360,60 @@ TEST_F(SettingsTest, AnInstalledProgramKeepsItsSettingsInTheUsersFolder) {
     EXPECT_TRUE(ok) << "settings went to " << userIni << " and came back";
     EXPECT_NE(pvtest::ReadFileBytes(userIni).find("bitrate=1200"), std::string::npos);
     EXPECT_FALSE(fs::exists(program / "PortavidConverter.ini"));
+}
+
+// Without the marker (a build folder, a bin/ folder of its own, a marker that is a folder), the
+// program is portable: its settings and files are beside it, even where it may not write.
+TEST_F(SettingsTest, WithoutTheInstallMarkerTheProgramIsPortable) {
+    const fs::path config = m_dir.path() / "home-config";
+    ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    const struct {
+        const char* folder;
+        const char* marker; // made as a folder when it ends in '/'
+    } cases[] = {
+        {"build/bin", nullptr},
+        {"opt/bin", "share/portavid/other-file"},
+        {"lib/portavid", "../../share/portavid/installed"},
+        {"usr/bin", "share/portavid/installed/"},
+        {"usr/sbin", "../share/portavid/installed"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        const fs::path program = m_dir.path() / c.folder;
+        fs::create_directories(program);
+        if (c.marker != nullptr) {
+            const fs::path marker = program.parent_path() / c.marker;
+            fs::create_directories(marker.parent_path());
+            if (std::string(c.marker).back() == '/') {
+                fs::create_directories(marker);
+            } else {
+                pvtest::WriteFileBytes(marker.lexically_normal().string(), "x\n");
+            }
+        }
+        SetProgramFilePath((program / "portavid").string());
+        LoadSettings();
+        EXPECT_FALSE(InstalledProgram());
+        EXPECT_EQ(SettingsFileName(), program.string() + "/PortavidConverter.ini");
+        EXPECT_EQ(ProgramDataFolder(), program.string() + "/");
+        EXPECT_EQ(ProgramLibraryFolder(), program.string() + "/");
+    }
+    // A portable folder that cannot be written: saving says so instead of writing elsewhere.
+    const fs::path program = m_dir.path() / "media" / "portable";
+    fs::create_directories(program);
+    SetProgramFilePath((program / "portavid").string());
+    const bool refused = AsUserWithoutWriteAccess(program, config, [&] {
+        LoadSettings();
+        try {
+            SaveSettings();
+        } catch (const ESettingsWriteError&) {
+            return SettingsFileName() == program.string() + "/PortavidConverter.ini";
+        }
+        return false;
+    });
+    ::unsetenv("XDG_CONFIG_HOME");
+    fs::permissions(program, fs::perms::owner_all);
+    EXPECT_TRUE(refused);
+    EXPECT_FALSE(fs::exists(config / "PortavidConverter" / "PortavidConverter.ini"));
 }
 
 TEST_F(SettingsTest, AWritableProgramFolderKeepsTheFileBesideTheProgram) {
