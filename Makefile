@@ -15,7 +15,14 @@ CMAKE_ARGS ?=
 SANITIZE_DIR ?= build-asan
 FUZZ_SECONDS ?= 600
 
-.PHONY: run test deps configure build install clean sanitize-build test-sanitize fuzz
+# `make install` builds the programs alone (no tests) into RELEASE_DIR and installs them stripped;
+# `make install-debug` keeps their debug symbols in PREFIX/lib/debug; `make uninstall` removes
+# what the last install listed in PREFIX/share/portavid/installed.
+RELEASE_DIR ?= build-release
+INSTALL_TARGETS = portavid portavid-convert lame_enc pv_man_pages
+
+.PHONY: run test deps build-deps configure build release-build install install-debug uninstall \
+	clean sanitize-build test-sanitize fuzz
 
 run: build
 	cd $(BUILD_DIR)/bin && ./portavid
@@ -26,19 +33,35 @@ test: build
 deps:
 	bash scripts/install-deps.sh
 
+build-deps:
+	bash scripts/install-deps.sh --build-only
+
 configure: deps
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_ARGS)
 
 build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
-install: build
-	DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --prefix "$(PREFIX)"
+release-build: build-deps
+	cmake -S . -B $(RELEASE_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPV_TESTS=OFF $(CMAKE_ARGS)
+	cmake --build $(RELEASE_DIR) -j $(JOBS) --target $(INSTALL_TARGETS)
+
+install: INSTALL_MODE = strip
+install-debug: INSTALL_MODE = debug
+install install-debug: release-build
+	rm -rf $(RELEASE_DIR)/stage
+	DESTDIR="$(abspath $(RELEASE_DIR))/stage" cmake --install $(RELEASE_DIR) --prefix "$(PREFIX)" >/dev/null
+	bash scripts/install-tree.sh install "$(RELEASE_DIR)/stage$(PREFIX)" "$(DESTDIR)$(PREFIX)" \
+		$(INSTALL_MODE) "$(PREFIX)"
+	rm -rf $(RELEASE_DIR)/stage
 	@# A real installation refreshes the desktop's menus and icons (when the tools are there).
 	@if [ -z "$(DESTDIR)" ]; then \
 	  command -v update-desktop-database >/dev/null && update-desktop-database -q "$(PREFIX)/share/applications" || true; \
 	  command -v gtk-update-icon-cache >/dev/null && gtk-update-icon-cache -q -t "$(PREFIX)/share/icons/hicolor" || true; \
 	fi
+
+uninstall:
+	bash scripts/install-tree.sh uninstall "$(DESTDIR)$(PREFIX)"
 
 sanitize-build: deps
 	cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
@@ -56,4 +79,4 @@ fuzz: sanitize-build
 		tests/media/fuzz_regressions
 
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(RELEASE_DIR)

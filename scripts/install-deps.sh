@@ -3,9 +3,10 @@
 # Idempotent: when everything is present it changes nothing and touches no network.
 set -euo pipefail
 
-packages=(
-  # toolchain and test framework
-  build-essential cmake pkg-config libgtest-dev libgmock-dev
+# --build-only: what `make install` needs to build the programs, their manual pages and
+# metainfo; without it also everything the tests, benchmarks and checks use.
+build_packages=(
+  build-essential cmake pkg-config
   # Qt 6 widgets, with the platform plugins (offscreen for tests, xcb/wayland for users)
   qt6-base-dev qt6-qpa-plugins libgl-dev fonts-dejavu-core
   # decoding, filtering, scaling and muxing
@@ -14,17 +15,28 @@ packages=(
   libxvidcore-dev libmp3lame-dev libmpv-dev
   # the phone skins are JPEG pictures
   libjpeg62-turbo-dev
+  # the manual pages are made from each program's --help
+  help2man
+)
+packages=("${build_packages[@]}"
+  # test framework
+  libgtest-dev libgmock-dev
   # tools the tests use to make media and to check what the program writes
   ffmpeg gstreamer1.0-tools gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
   mplayer mencoder
   # the benchmarks measure peak memory and work out ratios
   time bc
-  # the installed desktop entry is checked against the desktop-entry rules
-  desktop-file-utils
+  # the installed desktop entry, the metainfo, the manual pages and the shell completion are
+  # checked as a packager and a desktop would (desktop-file-validate, appstreamcli, man, bash)
+  desktop-file-utils appstream man-db bash-completion
   # the sanitized test build and the fuzzer (make test-sanitize, make fuzz): clang with its
   # sanitizer and libFuzzer run-time libraries; the fuzzer's hand-made seeds are written by Python
   clang libclang-rt-14-dev python3
 )
+
+if [[ "${1-}" == --build-only ]]; then
+  packages=("${build_packages[@]}")
+fi
 
 missing=()
 for p in "${packages[@]}"; do

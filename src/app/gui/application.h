@@ -22,3 +22,5 @@ public:
 
 // The application's title: the caption of its message boxes.
 inline constexpr const char* kApplicationTitle = "PortavidConverter";
+// The desktop entry's name without ".desktop", also the icon's and the AppStream id.
+inline constexpr const char* kDesktopId = "io.github.portavid.Converter";
