@@ -62,10 +62,12 @@ done
 check grep -q '<svg' "$root/share/icons/hicolor/scalable/apps/$id.svg"
 
 # The manual pages render without a warning, and say what --help says.
-for page in portavid-convert; do
-  man1=$root/share/man/man1/$page.1
-  check test -f "$man1"
+check test -f "$root/share/man/man1/portavid-convert.1"
+for man1 in "$root"/share/man/man1/*.1; do
   check no_output groff -ww -man -Tutf8 -z "$man1"
+  if command -v man >/dev/null; then
+    check no_output bash -c 'MANWIDTH=80 man --warnings -l "$1" >/dev/null' _ "$man1"
+  fi
 done
 check grep -q 'frame\\-rate\\-limit' "$root/share/man/man1/portavid-convert.1"
 
