@@ -28,7 +28,7 @@ packages=("${build_packages[@]}"
   time bc
   # the installed desktop entry, the metainfo, the manual pages and the shell completion are
   # checked as a packager and a desktop would (desktop-file-validate, appstreamcli, man, bash)
-  desktop-file-utils appstream man-db bash-completion
+  desktop-file-utils appstream man-db bash-completion zsh
   # the sanitized test build and the fuzzer (make test-sanitize, make fuzz): clang with its
   # sanitizer and libFuzzer run-time libraries; the fuzzer's hand-made seeds are written by Python
   clang libclang-rt-14-dev python3

@@ -87,6 +87,26 @@ if [ -f /usr/share/bash-completion/bash_completion ]; then
   check test "$(complete_words portavid-convert -s 3 | tr '\n' ' ')" = "3 320x240 "
 fi
 
+# zsh completes the options from --help too (driven through a pseudo-terminal).
+zsh_file=$(find "$root/share/zsh" -name _portavid-convert)
+check test "$zsh_file" = "$root/share/zsh/vendor-completions/_portavid-convert"
+if command -v zsh >/dev/null; then
+  zsh_completes() {
+    env -u LD_LIBRARY_PATH PATH="$root/bin:$PATH" timeout 30 zsh -f -c '
+      zmodload zsh/zpty
+      zpty z zsh -f -i
+      zpty -w z "PS1=\"> \"; fpath=($1 \$fpath); autoload -U compinit; compinit -u"
+      sleep 1
+      zpty -w -n z "portavid-convert $2"$'"'"'\t'"'"'
+      sleep 3
+      out=""
+      while zpty -r -t z chunk; do out+=$chunk; done
+      zpty -d z
+      print -r -- "$out"' _ "$(dirname "$zsh_file")" "$1" | tr -d '\r' | grep -aq -- "$2"
+  }
+  check zsh_completes --frame-r 'portavid-convert --frame-rate-limit'
+fi
+
 # The installed converter, run from the staged tree without LD_LIBRARY_PATH, by a user who may
 # not write into the program's folder and (as root) by one who may: the settings file is the
 # user's in both cases, and a settings file there chooses the 320 x 240 screen.
