@@ -13,6 +13,8 @@ build_packages=(
   libavformat-dev libavcodec-dev libavfilter-dev libswscale-dev libswresample-dev libavutil-dev
   # the encoders and the preview player
   libxvidcore-dev libmp3lame-dev libmpv-dev
+  # DVD folders and images as sources
+  libdvdread-dev
   # the phone skins are JPEG pictures
   libjpeg62-turbo-dev
   # the manual pages are made from each program's --help
@@ -24,6 +26,8 @@ packages=("${build_packages[@]}"
   # tools the tests use to make media and to check what the program writes
   ffmpeg gstreamer1.0-tools gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
   mplayer mencoder
+  # the DVD tests author a small disc and its image
+  dvdauthor genisoimage
   # the benchmarks measure peak memory and work out ratios
   time bc
   # the installed desktop entry, the metainfo, the manual pages and the shell completion are

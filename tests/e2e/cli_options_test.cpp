@@ -31,6 +31,45 @@ TEST(CliOptions, EveryOptionReachesItsField) {
     EXPECT_EQ(split.options.source, "-in.avi");
 }
 
+TEST(CliOptions, DvdChoicesReachTheirFields) {
+    const struct {
+        std::vector<std::string> args;
+        std::optional<int> title;
+        std::optional<std::pair<int, int>> chapters;
+        bool splitChapters;
+    } cases[] = {
+        {{"--title", "3", "d", "o"}, 3, std::nullopt, false},
+        {{"--chapters", "2-5", "d", "o"}, std::nullopt, std::make_pair(2, 5), false},
+        {{"--chapters", "4", "d", "o"}, std::nullopt, std::make_pair(4, 4), false},
+        {{"--title", "1", "--split", "chapters", "d", "o"}, 1, std::nullopt, true},
+    };
+    for (const auto& c : cases) {
+        const CliParseResult r = ParseCliArguments(c.args);
+        ASSERT_EQ(r.error, "") << c.args[1];
+        EXPECT_EQ(r.options.title, c.title) << c.args[1];
+        EXPECT_EQ(r.options.chapters, c.chapters) << c.args[1];
+        EXPECT_EQ(r.options.splitChapters, c.splitChapters) << c.args[1];
+        EXPECT_FALSE(r.options.split);
+    }
+    const CliParseResult info = ParseCliArguments({"--info", "film"});
+    ASSERT_EQ(info.error, "");
+    EXPECT_TRUE(info.options.info);
+    EXPECT_EQ(info.options.source, "film");
+    for (const std::vector<std::string>& bad :
+         std::vector<std::vector<std::string>>{{"--title", "0", "d", "o"},
+                                               {"--title", "100", "d", "o"},
+                                               {"--chapters", "3-2", "d", "o"},
+                                               {"--chapters", "0-2", "d", "o"},
+                                               {"--chapters", "1-", "d", "o"},
+                                               {"--chapters", "2", "--end", "4", "d", "o"},
+                                               {"--split", "chapters", "--start", "1", "d", "o"},
+                                               {"--split", "chapter", "d", "o"},
+                                               {"--info"},
+                                               {"--info", "a", "b"}}) {
+        EXPECT_NE(ParseCliArguments(bad).error, "") << testing::PrintToString(bad);
+    }
+}
+
 TEST(CliOptions, RefusesWhatCannotBeMeant) {
     const std::vector<std::vector<std::string>> bad = {
         {},

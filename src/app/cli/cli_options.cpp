@@ -96,6 +96,28 @@ bool CodecValue(CliOptions& o, const std::string& v) {
     return Choice<&CliOptions::codec>(o, v, codecs);
 }
 
+bool SplitValue(CliOptions& o, const std::string& v) {
+    if (Lower(v) == "chapters") {
+        o.splitChapters = true;
+        return true;
+    }
+    return Whole<&CliOptions::split, 1, 4>(o, v);
+}
+
+// "A-B" or "A" for one chapter, A <= B.
+bool ChaptersValue(CliOptions& o, const std::string& v) {
+    const std::size_t dash = v.find('-');
+    const std::string_view text(v);
+    long first = 0, last = 0;
+    if (!ParseInt(text.substr(0, dash), 1, 999, first) ||
+        !ParseInt(dash == std::string::npos ? text : text.substr(dash + 1), 1, 999, last) ||
+        last < first) {
+        return false;
+    }
+    o.chapters = std::make_pair(static_cast<int>(first), static_cast<int>(last));
+    return true;
+}
+
 bool OutputFolderValue(CliOptions& o, const std::string& v) {
     o.outputFolder = v;
     return !v.empty();
@@ -124,8 +146,17 @@ constexpr OptionRow kOptions[] = {
     {"split", 0, "N", "1, 2, 3 or 4",
      "convert the whole clip in N equal parts, N = 1..4; 1 is the whole clip as "
      "one piece; parts 2..N are written to OUTPUT with \"_2\" ... \"_N\" before the "
-     "extension; without --split the selection is converted as one part",
-     Whole<&CliOptions::split, 1, 4>},
+     "extension; without --split the selection is converted as one part; --split chapters "
+     "makes one part per chapter of a DVD title, named as the equal parts are",
+     SplitValue},
+    {"title", 0, "N", "a title number, 1..99",
+     "the title of a DVD to convert (default: the main film, the longest title)",
+     Whole<&CliOptions::title, 1, 99>},
+    {"chapters", 0, "A-B", "chapter numbers A-B with A <= B",
+     "convert chapters A to B of the DVD title (A alone for one chapter)", ChaptersValue},
+    {"info", 0, nullptr, nullptr,
+     "list the titles of a DVD with their chapters and languages (SOURCE only, no OUTPUT)",
+     Set<&CliOptions::info>},
     {"screen", 's', "N", "0, 1, 2 or 3, or the screen's size such as 320x240",
      "phone screen, by number or size: 0=208x176, 1=416x352, 2=320x240, "
      "3=208x208",
@@ -211,6 +242,14 @@ std::string UnknownOptionError(const std::string& arg) {
 
 // The file names after the options: SOURCE OUTPUT, or with -o every one a SOURCE.
 std::string TakeNames(CliOptions& o, const std::vector<std::string>& names) {
+    if (o.info) {
+        if (names.size() != 1 || names[0].empty() || !o.outputFolder.empty()) {
+            return user_text::CliInfoExpectsSource;
+        }
+        o.sources = names;
+        o.source = names[0];
+        return {};
+    }
     if (!o.outputFolder.empty()) {
         if (names.empty()) {
             return user_text::CliExpectedSources;
@@ -251,8 +290,11 @@ std::string CheckCombinations(const CliOptions& o) {
         // Inside, an end of 0 means "not set"; it would convert the whole clip.
         return user_text::CliEndZero;
     }
-    if (o.split && (o.start || o.end)) {
+    if ((o.split || o.splitChapters) && (o.start || o.end || o.chapters)) {
         return user_text::CliSplitWithStartOrEnd;
+    }
+    if (o.chapters && (o.start || o.end)) {
+        return user_text::CliChaptersWithStartOrEnd;
     }
     if (o.start && o.end && *o.end < *o.start) {
         return user_text::CliEndBeforeStart;
@@ -334,9 +376,10 @@ std::string CliUsage() {
     std::string usage = R"(Usage: portavid-convert [options] SOURCE OUTPUT
   or:  portavid-convert [options] SOURCE... -o FOLDER
 
-Converts a video file (or a DVD VOB file) into an AVI for a phone screen (MPEG-4 video, MP3
-sound), or with --audio the sound of a source into an MP3 file. The options below override the
-remembered settings for this run only and are never saved.
+Converts a video file or a DVD (a VIDEO_TS folder, the folder holding it, a disc image, a disc
+drive, or one VOB file of it) into an AVI for a phone screen (MPEG-4 video, MP3 sound), or with
+--audio the sound of a source into an MP3 file. The options below override the remembered
+settings for this run only and are never saved.
 
 Settings come from PortavidConverter.ini: an installed program keeps it per user in
 $XDG_CONFIG_HOME/PortavidConverter/ (default ~/.config/PortavidConverter/); a program run from
@@ -393,6 +436,8 @@ Examples:
   portavid-convert -s 320x240 -m 120 --start 1:30 --end 12:00 movie.mkv phone.avi
 
   portavid-convert --audio *.mkv -o ~/Music
+
+  portavid-convert --split chapters ~/Film/VIDEO_TS film.avi
 )";
     return usage;
 }

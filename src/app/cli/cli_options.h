@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 struct CliOptions {
@@ -20,6 +21,10 @@ struct CliOptions {
     std::optional<double> start;
     std::optional<double> end;
     std::optional<int> split; // 1 = whole clip as one piece, 2..4 = equal parts
+    bool splitChapters = false; // --split chapters: one part per chapter
+    std::optional<int> title;   // a DVD's title, 1-based; default its main film
+    std::optional<std::pair<int, int>> chapters; // first and last chapter, 1-based
+    bool info = false; // list a DVD's titles instead of converting (SOURCE only)
     std::optional<std::uint8_t> screen;
     std::optional<std::int32_t> maxSize; // MB
     std::optional<std::int32_t> bitRate; // kbit/s

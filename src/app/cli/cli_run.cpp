@@ -10,6 +10,9 @@
 #include "conversion/planner/temp_avi.h"
 #include "conversion/run/conversion_run.h"
 #include "platform/av/log_level.h"
+#include "platform/dvd/dvd_info.h"
+#include "platform/dvd/dvd_source.h"
+#include "platform/dvd/title_input.h"
 #include "platform/probe/media_detector.h"
 #include "platform/user_texts/format_text.h"
 #include "platform/user_texts/tell_user.h"
@@ -68,8 +71,23 @@ void ApplySettingOverrides(const CliOptions& o) {
     DeriveAudioFormat();
 }
 
-void ApplySelection(MainState& state, const CliOptions& o) {
+void ApplySelection(MainState& state, const CliOptions& o,
+                    const std::vector<dvd::Chapter>& chapters) {
     CommandLineSelection view;
+    if (o.splitChapters) {
+        SplitByChaptersClick(state, view, true);
+        return;
+    }
+    if (o.chapters) {
+        const auto [first, last] = *o.chapters;
+        state.SelectionStart = chapters[static_cast<std::size_t>(first - 1)].start;
+        // A part runs a second past the selection's end: end a second before the next chapter.
+        state.SelectionEnd = last < static_cast<int>(chapters.size())
+                                 ? std::max(chapters[static_cast<std::size_t>(last)].start - 1.0,
+                                            state.SelectionStart + 0.04)
+                                 : 0.0;
+        return;
+    }
     if (o.split) {
         SplitTo2BtnClick(state, view, *o.split, true);
         return;
@@ -139,6 +157,92 @@ std::string OutputNameProblem(const std::string& name, bool overwrite) {
     return {};
 }
 
+void PrintDiscInfo(const dvd::DiscInfo& disc, std::ostream& out) {
+    for (const dvd::TitleInfo& title : disc.titles) {
+        out << dvd::TitleSummary(title)
+            << (title.number == disc.mainTitle ? user_text::CliInfoMain : "") << '\n';
+        for (std::size_t c = 0; c < title.chapters.size(); ++c) {
+            const dvd::Chapter& chapter = title.chapters[c];
+            out << FormatText(user_text::CliInfoChapter, static_cast<int>(c + 1),
+                              FormatHms(static_cast<std::int32_t>(chapter.start * 1000)).c_str(),
+                              FormatHms(static_cast<std::int32_t>(chapter.length * 1000)).c_str())
+                << '\n';
+        }
+        for (std::size_t i = 0; i < title.sound.size(); ++i) {
+            const dvd::SoundTrack& track = title.sound[i];
+            out << FormatText(user_text::CliInfoSound, static_cast<int>(i + 1),
+                              dvd::LanguageName(track.language).c_str(), track.format.c_str())
+                << '\n';
+        }
+        for (std::size_t i = 0; i < title.subtitles.size(); ++i) {
+            out << FormatText(user_text::CliInfoSubtitles, static_cast<int>(i + 1),
+                              dvd::LanguageName(title.subtitles[i].language).c_str())
+                << '\n';
+        }
+    }
+}
+
+// A DVD source becomes the name of its chosen title, with the title's chapters. Returns false
+// (having said why) when the disc or the choice cannot be used.
+bool ChooseDvdTitle(MainState& state, const CliOptions& o, const std::string& source,
+                    const std::string& root, std::vector<dvd::Chapter>& chapters,
+                    std::ostream& err) {
+    dvd::DiscInfo disc;
+    std::string why;
+    if (result::Failed(dvd::ReadDiscInfo(root, disc, why))) {
+        err << FormatText(user_text::CliFileLine, source.c_str(), why.c_str()) << '\n';
+        return false;
+    }
+    const int number = o.title.value_or(disc.mainTitle);
+    const auto title = std::find_if(disc.titles.begin(), disc.titles.end(),
+                                    [&](const dvd::TitleInfo& t) { return t.number == number; });
+    if (title == disc.titles.end()) {
+        err << FormatText(user_text::CliLine, FormatText(user_text::DvdNoSuchTitle, number,
+                                                         static_cast<int>(disc.titles.size()))
+                                                  .c_str())
+            << '\n';
+        return false;
+    }
+    const int count = static_cast<int>(title->chapters.size());
+    if (o.chapters && o.chapters->second > count) {
+        err << FormatText(user_text::CliLine,
+                          FormatText(user_text::CliNoSuchChapter, number, count).c_str())
+            << '\n';
+        return false;
+    }
+    // An encrypted or damaged disc is refused before anything is written.
+    const dvd::TitleRef ref{root, number};
+    if (const std::string problem = dvd::TitleProblem(ref); !problem.empty()) {
+        err << FormatText(user_text::CliLine, problem.c_str()) << '\n';
+        return false;
+    }
+    state.SourceFileName = dvd::TitleSourceName(ref);
+    chapters = title->chapters;
+    for (const dvd::Chapter& chapter : chapters) {
+        state.ChapterStarts.push_back(chapter.start);
+    }
+    return true;
+}
+
+// --info: the titles of the DVD at source, with their chapters and languages.
+int ListDisc(const std::string& source, std::ostream& out, std::ostream& err) {
+    const auto root = dvd::FindDvdRoot(source);
+    dvd::DiscInfo disc;
+    std::string why;
+    if (!root) {
+        err << FormatText(user_text::CliLine,
+                          FormatText(user_text::CliInfoNoDvd, source.c_str()).c_str())
+            << '\n';
+        return cli_exit::BadUsage;
+    }
+    if (result::Failed(dvd::ReadDiscInfo(*root, disc, why))) {
+        err << FormatText(user_text::CliFileLine, source.c_str(), why.c_str()) << '\n';
+        return cli_exit::BadUsage;
+    }
+    PrintDiscInfo(disc, out);
+    return cli_exit::Complete;
+}
+
 std::string CheckOutputs(const MainState& state, const std::string& output, bool overwrite) {
     for (const std::string& name : OutputNamesOfRun(state, output)) {
         if (std::string problem = OutputNameProblem(name, overwrite); !problem.empty()) {
@@ -161,7 +265,18 @@ int ConvertSource(const CliOptions& o, const std::string& source, const std::str
     if (ec) {
         state.SourceFileName = source;
     }
-    if (const std::string problem = SourceFileProblem(state.SourceFileName); !problem.empty()) {
+    std::vector<dvd::Chapter> chapters;
+    if (const auto root = dvd::FindDvdRoot(state.SourceFileName)) {
+        if (!ChooseDvdTitle(state, o, source, *root, chapters, err)) {
+            return cli_exit::BadUsage;
+        }
+    } else if (o.title || o.chapters || o.splitChapters) {
+        err << FormatText(user_text::CliLine,
+                          FormatText(user_text::CliNotDvd, source.c_str()).c_str())
+            << '\n';
+        return cli_exit::BadUsage;
+    } else if (const std::string problem = SourceFileProblem(state.SourceFileName);
+               !problem.empty()) {
         err << FormatText(user_text::CliFileLine, source.c_str(), problem.c_str()) << '\n';
         return cli_exit::BadUsage;
     }
@@ -180,7 +295,7 @@ int ConvertSource(const CliOptions& o, const std::string& source, const std::str
             << '\n';
         return cli_exit::BadUsage;
     }
-    ApplySelection(state, o);
+    ApplySelection(state, o, chapters);
     if (const std::string problem = CheckOutputs(state, output, o.overwrite); !problem.empty()) {
         err << FormatText(user_text::CliLine, problem.c_str()) << '\n';
         return cli_exit::BadUsage;
@@ -234,6 +349,9 @@ int RunConverterCommand(const std::vector<std::string>& arguments, std::ostream&
     }
 
     av::ShowLibavLog(o.verbose);
+    if (o.info) {
+        return ListDisc(o.source, out, err);
+    }
     LoadSettings();
     ApplySettingOverrides(o);
 

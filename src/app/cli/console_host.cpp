@@ -3,6 +3,7 @@
 #include "conversion/planner/main_state.h"
 #include "conversion/planner/plan.h"
 #include "conversion/run/conversion_run.h"
+#include "platform/dvd/dvd_source.h"
 #include "platform/user_texts/format_text.h"
 #include "platform/user_texts/user_texts.h"
 
@@ -84,7 +85,8 @@ bool ConsoleHost::ConversionKindsEnabled() const {
 void ConsoleHost::ShowMessage(const std::string& text) {
     EndProgressLine();
     // The window's own message, with the file it is about.
-    m_out << FormatText(user_text::CliFileLine, m_state.SourceFileName.c_str(), text.c_str())
+    m_out << FormatText(user_text::CliFileLine,
+                        dvd::SourceDisplayName(m_state.SourceFileName).c_str(), text.c_str())
           << std::endl;
     m_refused = true;
 }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // Codes of ConversionState.
 namespace conversion_state {
@@ -39,6 +40,9 @@ struct MainState {
     double SelectionStart = 0.0;  // seconds; 0 = from the beginning
     double SelectionEnd = 0.0;    // seconds; 0 = not set, meaning the end of the clip
     std::int32_t PartCount = 0;   // 0 = the selection as one piece; 1..4 = the entire clip in parts
+                                  // (one per chapter when SplitByChapters)
+    std::vector<double> ChapterStarts; // seconds; the source's chapters (a DVD title), else empty
+    bool SplitByChapters = false;      // the parts are the chapters rather than equal stretches
     std::int32_t CurrentPart = 0; // 1-based, during a run
     std::uint8_t ConversionState = 0;         // conversion_state codes
     std::string TempAviFileName;              // the intermediate AVI the pipelines render into

@@ -68,7 +68,34 @@ bool CompleteSelectionForRun(MainState& state) {
     return state.SelectionStart == 0.0;
 }
 
+std::vector<double> ChapterPartStarts(const MainState& state) {
+    std::vector<double> starts;
+    for (double start : state.ChapterStarts) {
+        if (starts.empty()) {
+            starts.push_back(0.0);
+        } else if (start >= starts.back() + 1.0 && start <= state.ClipDuration - 1.0) {
+            starts.push_back(start);
+        }
+    }
+    return starts;
+}
+
+void SelectChapterPart(MainState& state, int k) {
+    const std::vector<double> starts = ChapterPartStarts(state);
+    if (k < 1 || k > static_cast<int>(starts.size())) {
+        return;
+    }
+    state.SelectionStart = starts[k - 1];
+    // A part's stretch runs a second past the selection's end (MediaRangeOf), so a chapter's
+    // selection ends a second before the next chapter starts.
+    state.SelectionEnd = k < static_cast<int>(starts.size()) ? starts[k] - 1.0 : state.ClipDuration;
+}
+
 void SelectNextPart(MainState& state, int k) {
+    if (state.SplitByChapters) {
+        SelectChapterPart(state, k);
+        return;
+    }
     state.SelectionStart = state.SelectionEnd + 1.0;
     if (k < state.PartCount) {
         state.SelectionEnd = state.SelectionEnd + state.ClipDuration / state.PartCount;
@@ -82,7 +109,8 @@ int PartsOfRun(const MainState& state) {
 }
 
 bool SplitFitsClip(const MainState& state) {
-    return PartsOfRun(state) < 2 || state.ClipDuration / state.PartCount > 1.0;
+    return PartsOfRun(state) < 2 || state.SplitByChapters ||
+           state.ClipDuration / state.PartCount > 1.0;
 }
 
 std::vector<std::string> OutputNamesOfRun(const MainState& state, const std::string& chosen) {

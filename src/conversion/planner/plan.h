@@ -40,6 +40,14 @@ bool CompleteSelectionForRun(MainState& state);
 // second after the previous end; the last part ends at ClipDuration.
 void SelectNextPart(MainState& state, int k);
 
+// The chapters a split by chapters makes parts of: the source's chapter starts, leaving out
+// those less than a second after the previous one or within the clip's last second (a part
+// lasts at least a second, as equal parts do).
+std::vector<double> ChapterPartStarts(const MainState& state);
+// The selection of chapter part k (1-based) of the source's chapter parts: from the chapter's
+// start to the next one's (the end of the clip for the last).
+void SelectChapterPart(MainState& state, int k);
+
 // The number of parts a run converts: PartCount for a split into 2..4, else 1.
 int PartsOfRun(const MainState& state);
 

@@ -57,6 +57,7 @@ void SetStartBtnClick(MainState& state, ISelectionView& view) {
     }
     ReleaseSplitButtons(view);
     state.PartCount = 0;
+    state.SplitByChapters = false;
     ShowSelection(state, view);
 }
 
@@ -70,6 +71,7 @@ void SetEndBtnClick(MainState& state, ISelectionView& view) {
     }
     ReleaseSplitButtons(view);
     state.PartCount = 0;
+    state.SplitByChapters = false;
     ShowSelection(state, view);
 }
 
@@ -80,6 +82,7 @@ void SplitTo2BtnClick(MainState& state, ISelectionView& view, int tag, bool down
         return;
     }
     state.SelectionStart = 0.0;
+    state.SplitByChapters = false;
     if (down) {
         state.PartCount = tag;
         state.SelectionEnd = state.ClipDuration / state.PartCount;
@@ -94,5 +97,24 @@ void SplitTo2BtnClick(MainState& state, ISelectionView& view, int tag, bool down
         state.PartCount = 0;
         SetStatusText(view, {});
     }
+    ShowSelection(state, view);
+}
+
+void SplitByChaptersClick(MainState& state, ISelectionView& view, bool down) {
+    if (state.SourceKind == source_kind::None ||
+        state.ConversionState == conversion_state::Rendering ||
+        state.ConversionState == conversion_state::PostProcessing) {
+        return;
+    }
+    const int parts = static_cast<int>(ChapterPartStarts(state).size());
+    if (!down || parts < 2) {
+        SplitTo2BtnClick(state, view, 1, false);
+        return;
+    }
+    view.SetSplitButtonsUp();
+    state.SplitByChapters = true;
+    state.PartCount = parts;
+    SelectChapterPart(state, 1);
+    SetStatusText(view, FormatText(user_text::ClipSplitByChapters, parts));
     ShowSelection(state, view);
 }

@@ -27,6 +27,10 @@ void SetEndBtnClick(MainState& state, ISelectionView& view);
 // clicked button's state after the click toggled it.
 void SplitTo2BtnClick(MainState& state, ISelectionView& view, int tag, bool down);
 
+// The split into one part per chapter (down) or back to the whole clip; nothing for a source
+// without chapters.
+void SplitByChaptersClick(MainState& state, ISelectionView& view, bool down);
+
 void ShowTrackSelection(const MainState& state, ISelectionView& view);
 void ShowSelection(const MainState& state, ISelectionView& view);
 void ReleaseSplitButtons(ISelectionView& view);

@@ -3,6 +3,7 @@
 #include "conversion/planner/main_state.h"
 #include "conversion/planner/plan.h"
 #include "media/remux_progress.h"
+#include "platform/dvd/dvd_source.h"
 #include "platform/user_texts/format_text.h"
 #include "platform/user_texts/user_texts.h"
 
@@ -85,7 +86,7 @@ bool ConversionRun::SplitIsPossible() {
 // that the later parts still read.
 bool ConversionRun::OutputsSpareTheSource(const std::string& chosenName) {
     for (const std::string& name : OutputNamesOfRun(m_state, chosenName)) {
-        if (IsSameFile(name, m_state.SourceFileName)) {
+        if (IsSameFile(name, dvd::SourceFileOf(m_state.SourceFileName))) {
             m_host.ShowMessage(FormatText(user_text::OutputWouldReplaceSource, name.c_str()));
             return false;
         }

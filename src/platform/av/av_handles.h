@@ -18,8 +18,23 @@ extern "C" {
 
 namespace av {
 
+// What a custom AVIOContext reads from (its opaque). An input context opened on such a context
+// (AVFMT_FLAG_CUSTOM_IO) owns it: closing the input frees the AVIOContext, its buffer and this.
+class CustomIo {
+public:
+    virtual ~CustomIo() = default;
+};
+
 struct InputContextDeleter {
-    void operator()(AVFormatContext* p) const { avformat_close_input(&p); }
+    void operator()(AVFormatContext* p) const {
+        AVIOContext* io = p != nullptr && (p->flags & AVFMT_FLAG_CUSTOM_IO) ? p->pb : nullptr;
+        avformat_close_input(&p);
+        if (io != nullptr) {
+            delete static_cast<CustomIo*>(io->opaque);
+            av_freep(&io->buffer);
+            avio_context_free(&io);
+        }
+    }
 };
 // An output context owns its AVIOContext only when the caller opened one; close that first.
 struct OutputContextDeleter {

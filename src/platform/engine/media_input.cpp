@@ -1,6 +1,7 @@
 #include "platform/engine/media_input.h"
 
 #include "platform/av/log_level.h"
+#include "platform/dvd/title_input.h"
 
 #include <algorithm>
 #include <mutex>
@@ -50,16 +51,26 @@ ResultCode OpenMediaInput(const std::string& path, AVMediaType type, const std::
     AVFormatContext* raw = avformat_alloc_context();
     raw->interrupt_callback.callback = Interrupt;
     raw->interrupt_callback.opaque = const_cast<std::atomic<bool>*>(stop);
-    int rc = avformat_open_input(&raw, path.c_str(), nullptr, nullptr);
-    if (rc < 0) {
-        error = "Cannot open the source " + path + ": " + av::ErrorText(rc);
-        return rc == AVERROR(ENOENT) ? result::FileNotFound : result::UnknownFileType;
-    }
-    input.format.reset(raw);
-    rc = avformat_find_stream_info(raw, nullptr);
-    if (rc < 0) {
-        error = "Cannot read the streams of " + path + ": " + av::ErrorText(rc);
-        return result::UnknownFileType;
+    int rc = 0;
+    if (const auto title = dvd::ParseTitleSourceName(path)) {
+        // A DVD title: its cells through libdvdread, streams already listed.
+        if (const ResultCode opened = dvd::OpenTitleInput(*title, raw, error);
+            result::Failed(opened)) {
+            return opened;
+        }
+        input.format.reset(raw);
+    } else {
+        rc = avformat_open_input(&raw, path.c_str(), nullptr, nullptr);
+        if (rc < 0) {
+            error = "Cannot open the source " + path + ": " + av::ErrorText(rc);
+            return rc == AVERROR(ENOENT) ? result::FileNotFound : result::UnknownFileType;
+        }
+        input.format.reset(raw);
+        rc = avformat_find_stream_info(raw, nullptr);
+        if (rc < 0) {
+            error = "Cannot read the streams of " + path + ": " + av::ErrorText(rc);
+            return result::UnknownFileType;
+        }
     }
     const AVCodec* codec = nullptr;
     int index = av_find_best_stream(raw, type, -1, -1, &codec, 0);

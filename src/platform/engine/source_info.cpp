@@ -1,6 +1,7 @@
 #include "platform/engine/source_info.h"
 
 #include "platform/av/av_handles.h"
+#include "platform/dvd/title_input.h"
 
 #include <filesystem>
 
@@ -24,17 +25,27 @@ double EndOf(const AVFormatContext* fmt, const AVStream* st) {
 
 ResultCode ProbeSource(const std::string& path, SourceInfo& info) {
     info = SourceInfo{};
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) {
-        return result::FileNotFound;
-    }
-    AVFormatContext* raw = nullptr;
-    if (avformat_open_input(&raw, path.c_str(), nullptr, nullptr) < 0) {
-        return result::UnknownFileType;
-    }
-    av::InputContext fmt(raw);
-    if (avformat_find_stream_info(fmt.get(), nullptr) < 0) {
-        return result::UnknownFileType;
+    av::InputContext fmt;
+    if (const auto title = dvd::ParseTitleSourceName(path)) {
+        AVFormatContext* raw = avformat_alloc_context();
+        std::string error;
+        if (const ResultCode rc = dvd::OpenTitleInput(*title, raw, error); result::Failed(rc)) {
+            return rc;
+        }
+        fmt.reset(raw);
+    } else {
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(path, ec)) {
+            return result::FileNotFound;
+        }
+        AVFormatContext* raw = nullptr;
+        if (avformat_open_input(&raw, path.c_str(), nullptr, nullptr) < 0) {
+            return result::UnknownFileType;
+        }
+        fmt.reset(raw);
+        if (avformat_find_stream_info(fmt.get(), nullptr) < 0) {
+            return result::UnknownFileType;
+        }
     }
     info.duration = fmt->duration != AV_NOPTS_VALUE ? fmt->duration / double(AV_TIME_BASE) : 0;
     int v = av_find_best_stream(fmt.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);

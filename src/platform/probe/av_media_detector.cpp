@@ -2,8 +2,9 @@
 // and answers per stream from the stream's parameters.
 
 #include "platform/av/av_handles.h"
-#include "platform/probe/media_detector.h"
 #include "platform/av/log_level.h"
+#include "platform/dvd/title_input.h"
+#include "platform/probe/media_detector.h"
 
 extern "C" {
 #include <libavutil/dict.h>
@@ -24,6 +25,15 @@ public:
     ResultCode SetFilename(const std::string& path) override {
         m_input.reset();
         m_stream = nullptr;
+        if (const auto title = dvd::ParseTitleSourceName(path)) {
+            AVFormatContext* raw = avformat_alloc_context();
+            std::string error;
+            if (const ResultCode rc = dvd::OpenTitleInput(*title, raw, error); result::Failed(rc)) {
+                return rc;
+            }
+            m_input.reset(raw);
+            return result::Ok;
+        }
         // Only plain files: a pipe or a device would keep the user interface waiting for ever.
         std::error_code ec;
         if (!std::filesystem::is_regular_file(path, ec)) {

@@ -108,6 +108,17 @@ inline constexpr char CliEndZero[] =
     "--end must be more than 0 (leave it out to convert to the end)";
 inline constexpr char CliSplitWithStartOrEnd[] =
     "--split converts the whole clip; it cannot be combined with --start/--end";
+inline constexpr char CliChaptersWithStartOrEnd[] =
+    "--chapters chooses the selection; it cannot be combined with --start/--end";
+inline constexpr char CliInfoExpectsSource[] = "--info expects SOURCE only";
+inline constexpr char CliNotDvd[] = "%s is not a DVD; --title, --chapters and --split chapters "
+                                    "choose among the titles and chapters of a DVD";
+inline constexpr char CliNoSuchChapter[] = "title %d has %d chapters";
+inline constexpr char CliInfoNoDvd[] = "%s: not a DVD (a VIDEO_TS folder, its parent or an image)";
+inline constexpr char CliInfoMain[] = "  (main film)";
+inline constexpr char CliInfoChapter[] = "  chapter %d: %s (%s)";
+inline constexpr char CliInfoSound[] = "  sound %d: %s, %s";
+inline constexpr char CliInfoSubtitles[] = "  subtitles %d: %s";
 inline constexpr char CliEndBeforeStart[] = "--end must not be before --start";
 inline constexpr char CliSourceIsFolder[] = "this is a folder, not a media file";
 inline constexpr char CliSourceEmpty[] = "the file is empty";
@@ -124,5 +135,31 @@ inline constexpr char CliCodecsNotFound[] = "Some codecs required by Portavid we
 inline constexpr char CliPartLine[] = "part %d of %d: %s";
 inline constexpr char CliProgressLine[] = "part %d of %d  %5.1f %%  elapsed %s";
 inline constexpr char CliProgressLineWithLeft[] = "part %d of %d  %5.1f %%  elapsed %s  left %s";
+
+// DVDs: the title list, and what is wrong with a disc.
+inline constexpr char ClipSplitByChapters[] =
+    "Split entire clip for conversion to %d parts, one per chapter";
+inline constexpr char DvdTitleOfDisc[] = "Title %d of %s";
+inline constexpr char DvdTitleLine[] = "Title %d: %s, %d chapters, %s";
+inline constexpr char DvdTitleLineOneChapter[] = "Title %d: %s, %d chapter, %s";
+inline constexpr char DvdUnknownLanguage[] = "Unknown language";
+inline constexpr char DvdCannotOpen[] = "%s cannot be opened as a DVD";
+inline constexpr char DvdDamaged[] =
+    "The DVD %s is damaged: its table of titles (VIDEO_TS.IFO) cannot be read";
+inline constexpr char DvdNoTitles[] = "The DVD %s has no title that can be read";
+inline constexpr char DvdNoSuchTitle[] = "There is no title %d on this DVD (it has %d)";
+inline constexpr char DvdTitleSetUnreadable[] =
+    "The DVD is damaged: title set %d, which holds title %d, cannot be read";
+inline constexpr char DvdBlocksUnreadable[] =
+    "The DVD %s is damaged: block %u of the title cannot be read";
+inline constexpr char DvdEncrypted[] =
+    "The DVD %s is encrypted. Portavid Converter reads unencrypted DVDs and copies of them "
+    "only; nothing was written.";
+inline constexpr char DvdChooseTitleCaption[] = "Choose a title";
+inline constexpr char DvdChooseTitlePrompt[] =
+    "%s is a DVD. Choose the title to open (the main film is chosen):";
+inline constexpr char DvdWholeTitleQuestion[] =
+    "%s is part of title %d of a DVD (%s). Open the whole title instead of this file alone?";
+inline constexpr char DvdTitleUnreadable[] = "Title %d of the DVD %s cannot be read: %s";
 
 } // namespace user_text

@@ -107,6 +107,33 @@ TEST(PartSequence, SplitsTheClipIntoEqualPartsThatMeetExactly) {
     }
 }
 
+TEST(PartSequence, ChapterPartsMeetExactlyAtTheChapterStarts) {
+    MainState state;
+    state.SourceKind = source_kind::VideoAndAudio;
+    state.ClipDuration = 100;
+    // A chapter less than a second after the one before, and one in the clip's last second, go
+    // with the chapter before them.
+    state.ChapterStarts = {0, 30.5, 31.2, 60, 99.5};
+    EXPECT_EQ(ChapterPartStarts(state), (std::vector<double>{0, 30.5, 60}));
+    state.SplitByChapters = true;
+    state.PartCount = 3;
+    SelectChapterPart(state, 1);
+    EXPECT_TRUE(SplitFitsClip(state));
+    EXPECT_FALSE(CompleteSelectionForRun(state));
+    ASSERT_EQ(PartsOfRun(state), 3);
+    const double ranges[3][2] = {{0.1, 30.5}, {30.5, 60}, {60, 101}};
+    for (int k = 1; k <= 3; ++k) {
+        if (k >= 2) {
+            SelectNextPart(state, k);
+        }
+        const auto range = MediaRangeOf(state.SelectionStart, state.SelectionEnd);
+        EXPECT_DOUBLE_EQ(range.Start, ranges[k - 1][0]) << "part " << k;
+        EXPECT_DOUBLE_EQ(range.Stop, ranges[k - 1][1]) << "part " << k;
+    }
+    EXPECT_EQ(OutputNamesOfRun(state, "f.avi"),
+              (std::vector<std::string>{"f.avi", "f_2.avi", "f_3.avi"}));
+}
+
 TEST(PartSequence, ARunWithoutSelectionCoversTheWholeClipAsOnePart) {
     for (int partCount : {0, 1}) {
         MainState state;

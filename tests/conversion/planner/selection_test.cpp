@@ -147,4 +147,29 @@ TEST_F(SelectionTest, ClearTimePanelsEmptiesOnlyTheTimes) {
     EXPECT_EQ(view.panels[2], "");
 }
 
+TEST_F(SelectionTest, SplitByChaptersOnlyForASourceWithChapters) {
+    SplitByChaptersClick(state, view, true);
+    EXPECT_FALSE(state.SplitByChapters) << "no chapters: the whole clip";
+    EXPECT_EQ(state.PartCount, 0);
+
+    state.ChapterStarts = {0, 40, 70};
+    SplitByChaptersClick(state, view, true);
+    EXPECT_TRUE(state.SplitByChapters);
+    EXPECT_EQ(state.PartCount, 3);
+    EXPECT_DOUBLE_EQ(state.SelectionStart, 0);
+    EXPECT_DOUBLE_EQ(state.SelectionEnd, 39);
+    EXPECT_EQ(view.panels[0], "Split entire clip for conversion to 3 parts, one per chapter");
+    EXPECT_DOUBLE_EQ(view.trackEnd, 39);
+    EXPECT_GE(view.buttonsReleased, 1); // the equal-part buttons go up
+
+    // An equal split or a manual selection ends it.
+    SplitTo2BtnClick(state, view, 2, true);
+    EXPECT_FALSE(state.SplitByChapters);
+    SplitByChaptersClick(state, view, true);
+    view.position = 10;
+    SetStartBtnClick(state, view);
+    EXPECT_FALSE(state.SplitByChapters);
+    EXPECT_EQ(state.PartCount, 0);
+}
+
 } // namespace
