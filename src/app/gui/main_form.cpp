@@ -326,6 +326,8 @@ void TMainForm::BuildMenus() {
     ToolsMenu = bar->addMenu(QStringLiteral("&Tools"));
     MenuSetStart = AddItem(ToolsMenu, "Set Start");
     MenuSetEnd = AddItem(ToolsMenu, "Set End");
+    MenuSplitByChapters = AddItem(ToolsMenu, "Split by Chapters");
+    MenuSplitByChapters->setEnabled(false);
     ToolsMenu->addSeparator();
     MenuStartConversion = AddItem(ToolsMenu, "Start Conversion");
 
@@ -347,6 +349,8 @@ void TMainForm::BuildMenus() {
     connect(MenuSetStart, &QAction::triggered, this,
             [this] { SetStartBtnClick(State, m_selection); });
     connect(MenuSetEnd, &QAction::triggered, this, [this] { SetEndBtnClick(State, m_selection); });
+    connect(MenuSplitByChapters, &QAction::triggered, this,
+            [this] { SplitByChaptersClick(State, m_selection, true); });
     connect(MenuStartConversion, &QAction::triggered, this,
             [this] { m_run.StartConversionBtnClick(); });
     connect(Help2, &QAction::triggered, this, [this] { Help2Click(); });
@@ -356,7 +360,8 @@ void TMainForm::BuildMenus() {
 void TMainForm::BuildDialogs() {
     OpenVideoDialog = MakeOpenDialog(
         this, QStringLiteral("Video Files (most formats) (*.asf *.avi *.mov *.mp4 *.mpeg *.mpg "
-                             "*.qt *.wmv *.vob);;All Files (*)"));
+                             "*.qt *.wmv *.vob);;DVD folders (VIDEO_TS.IFO) and images (*.iso "
+                             "*.img) (VIDEO_TS.IFO video_ts.ifo *.iso *.img);;All Files (*)"));
     OpenAudioDialog = MakeOpenDialog(
         this, QStringLiteral("Audio Files (most formats) (*.aac *.ac3 *.aif *.mid *.mp3 *.ogg "
                              "*.wav *.wma);;All Files (*)"));

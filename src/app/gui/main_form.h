@@ -100,6 +100,7 @@ public:
     QAction* MenuPreferences = nullptr;
     QAction* MenuSetStart = nullptr;
     QAction* MenuSetEnd = nullptr;
+    QAction* MenuSplitByChapters = nullptr; // enabled for a source with chapters (a DVD title)
     QAction* MenuStartConversion = nullptr;
     QAction* Help2 = nullptr;
     QAction* ABout1 = nullptr;

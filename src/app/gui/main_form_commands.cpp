@@ -2,6 +2,7 @@
 // About, the file-size box, locking during a run, the title, closing and dropped files.
 
 #include "app/gui/main_form.h"
+#include "conversion/planner/plan.h"
 #include "platform/user_texts/user_texts.h"
 
 #include "controls/image_button.h"
@@ -80,6 +81,9 @@ void TMainForm::ApplyConversionKinds() {
     ConvertAudioBtn->SetEnabled(kinds.ConvertAudioBtn);
     MenuConvertToVideo->setEnabled(kinds.MenuConvertToVideo);
     MenuConvertToAudio->setEnabled(kinds.MenuConvertToAudio);
+    // What the source offers besides its kinds: chapters to split by.
+    MenuSplitByChapters->setEnabled(State.SourceKind != source_kind::None &&
+                                    ChapterPartStarts(State).size() >= 2);
 }
 
 void TMainForm::Help2Click() {

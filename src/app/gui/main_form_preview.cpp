@@ -6,10 +6,12 @@
 #include "platform/user_texts/format_text.h"
 #include "platform/user_texts/user_texts.h"
 
+#include "app/gui/dvd_choice.h"
 #include "app/gui/file_dialogs.h"
 #include "controls/image_button.h"
 #include "conversion/planner/plan.h"
 #include "conversion/planner/source_probe.h"
+#include "platform/dvd/dvd_source.h"
 #include "platform/probe/media_detector.h"
 #include "playback/graph/filter_graph.h"
 #include "playback/trackbar/zelk_track_bar.h"
@@ -40,6 +42,10 @@ void TMainForm::MenuOpenClick(bool video) {
 }
 
 void TMainForm::OpenSource(const std::string& path, bool video) {
+    const auto chosen = ChooseSource(this, path);
+    if (!chosen) {
+        return; // the title list was cancelled, or the disc cannot be read
+    }
     StopPreviewGraph();
     State.SelectionStart = 0;
     State.SelectionEnd = 0;
@@ -49,7 +55,9 @@ void TMainForm::OpenSource(const std::string& path, bool video) {
     TimeLabel->clear();
     ReleaseSplitButtons(m_selection);
     State.PartCount = 0;
-    State.SourceFileName = path;
+    State.SplitByChapters = false;
+    State.SourceFileName = chosen->name;
+    State.ChapterStarts = chosen->chapterStarts;
     (video ? ConvertVideoBtn : ConvertAudioBtn)->SetDown(true);
     MenuConvertToVideo->setChecked(video);
     MenuConvertToAudio->setChecked(!video);
@@ -67,6 +75,10 @@ void TMainForm::OpenSource(const std::string& path, bool video) {
 }
 
 void TMainForm::OpenFromCommandLine(const std::string& path) {
+    if (dvd::FindDvdRoot(path)) {
+        OpenSource(path, true); // a DVD is a film
+        return;
+    }
     // Opened as the Open command that suits it: a file with pictures as a video.
     MainState probed;
     ProbeSource(probed, *CreateMediaDetector(), path);
@@ -78,11 +90,23 @@ void TMainForm::DropFiles(const QStringList& files) {
     if (files.isEmpty()) {
         return;
     }
+    const auto chosen = ChooseSource(this, files.first().toStdString());
+    if (!chosen) {
+        return;
+    }
     State.SelectionStart = 0;
     State.SelectionEnd = 0;
     ClearTimePanels(m_selection);
-    State.SourceFileName = files.first().left(255).toStdString();
+    State.SplitByChapters = false;
+    // A dropped file's name is cut at 255 characters, as the window always did; a DVD title's
+    // name is made by the program and kept whole.
+    State.SourceFileName = dvd::ParseTitleSourceName(chosen->name)
+                               ? chosen->name
+                               : QString::fromStdString(chosen->name).left(255).toStdString();
+    State.ChapterStarts = chosen->chapterStarts;
     ProbeSource(State, *CreateMediaDetector(), State.SourceFileName);
+    MenuSplitByChapters->setEnabled(State.SourceKind != source_kind::None &&
+                                    ChapterPartStarts(State).size() >= 2);
     if (State.SourceKind == source_kind::None) {
         return;
     }

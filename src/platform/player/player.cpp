@@ -1,5 +1,6 @@
 #include "platform/player/player.h"
 
+#include "platform/dvd/dvd_source.h"
 #include "platform/player/mpv_errors.h"
 #include "platform/player/player_volume.h"
 
@@ -141,17 +142,27 @@ void Player::RemoveFilter(Filter& filter) {
 ResultCode Player::Load(const std::string& path) {
     namespace fs = std::filesystem;
     std::error_code error;
-    // An absolute path is never taken for one of libmpv's protocols ("name://...").
-    const fs::path file = fs::absolute(path, error);
-    if (error || !fs::is_regular_file(file, error)) {
-        return result::FileNotFound;
+    std::string name;
+    if (const auto title = dvd::ParseTitleSourceName(path)) {
+        // A DVD title plays through libmpv's own DVD reader, which counts titles from 0.
+        if (!fs::exists(title->root, error)) {
+            return result::FileNotFound;
+        }
+        mpv_set_property_string(m_core.get(), "dvd-device", title->root.c_str());
+        name = "dvd://" + std::to_string(title->title - 1);
+    } else {
+        // An absolute path is never taken for one of libmpv's protocols ("name://...").
+        const fs::path file = fs::absolute(path, error);
+        if (error || !fs::is_regular_file(file, error)) {
+            return result::FileNotFound;
+        }
+        name = file.string();
     }
     ForgetFile();
     mpv_set_property_string(m_core.get(), "vo", m_filters.empty() ? "null" : "libmpv");
     SetPause(true);
     m_state = PlayState::Stopped;
 
-    const std::string name = file.string();
     const char* command[] = {"loadfile", name.c_str(), "replace", nullptr};
     const int commandError = mpv_command(m_core.get(), command);
     if (commandError < 0) {

@@ -243,7 +243,7 @@ TEST_F(MainWindowTest, MenusCarryExactlyTheirCaptionsAndNothingCanBeConvertedAtS
                             "&Play: Play / Pause Stop",
                             "&Options: Switch to video convertion (avi) Switch to audio "
                             "convertion (mp3) - Preferences",
-                            "&Tools: Set Start Set End - Start Conversion",
+                            "&Tools: Set Start Set End Split by Chapters - Start Conversion",
                             "&Help: Help - &About...",
                         }));
     EXPECT_EQ(form->windowTitle(), "Portavid Converter");
