@@ -20,7 +20,7 @@ _portavid_convert() {
             return
             ;;
         --split)
-            COMPREPLY=($(compgen -W '1 2 3 4' -- "$cur"))
+            COMPREPLY=($(compgen -W '1 2 3 4 chapters' -- "$cur"))
             return
             ;;
         -m | --max-size)
@@ -31,7 +31,7 @@ _portavid_convert() {
             _filedir -d
             return
             ;;
-        --start | --end | --bitrate | --frame-rate-limit | -h | --help | -V | --version)
+        --start | --end | --bitrate | --frame-rate-limit | --title | --chapters | -h | --help | -V | --version)
             return
             ;;
     esac
@@ -42,9 +42,10 @@ _portavid_convert() {
         [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
         return
     fi
-    # Sources: the kinds of files the program converts (and folders to reach them); an OUTPUT
+    # Sources: the kinds of files the program converts, DVD images and IFOs (and folders, a DVD's
+    # among them); an OUTPUT
     # after a source is an AVI or MP3 name.
-    _filedir '@(avi|divx|mpg|mpeg|mpe|m2v|vob|ts|m2ts|mts|mp4|m4v|mov|qt|3gp|3g2|dv|mkv|webm|flv|ogv|ogm|ogg|oga|opus|wmv|asf|wma|mp3|mp2|wav|flac|aac|m4a|ac3|aif|aiff|mka)'
+    _filedir '@(avi|divx|mpg|mpeg|mpe|m2v|vob|ts|m2ts|mts|mp4|m4v|mov|qt|3gp|3g2|dv|mkv|webm|flv|ogv|ogm|ogg|oga|opus|wmv|asf|wma|mp3|mp2|wav|flac|aac|m4a|ac3|aif|aiff|mka|iso|img|ifo|IFO)'
 } &&
     complete -F _portavid_convert portavid-convert
 
