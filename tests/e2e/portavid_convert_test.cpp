@@ -274,8 +274,8 @@ TEST_F(PortavidConvertTest, SplitIntoThreeWritesThreeNamedPartsAndRefusesToOverw
     EXPECT_NE(r.output.find("part 3 of 3: Complete"), std::string::npos) << r.output;
     // Selections [0, 2], [3, 4], [5, 6]; each renders from 0.1 s or its start to one second
     // past its end (the last one to the end of the clip); at the halved frame rate the sound
-    // starts 0.3 s after the picture and so ends 0.3 s later.
-    const double lengths[] = {2.9 + 0.3, 2.0 + 0.3, 1.0 + 0.3};
+    // stays with the picture.
+    const double lengths[] = {2.9, 2.0, 1.0};
     int k = 0;
     for (const char* name : {"x.avi", "x_2.avi", "x_3.avi"}) {
         SCOPED_TRACE(name);
@@ -303,7 +303,7 @@ TEST_F(PortavidConvertTest, SplitIntoThreeWritesThreeNamedPartsAndRefusesToOverw
     const CommandResult overwrite =
         Convert("--overwrite --split 2 " + Quote(source) + " " + Quote(x));
     EXPECT_EQ(overwrite.exitCode, 0) << overwrite.output;
-    EXPECT_NEAR(ProbeDuration(dir.file("x_2.avi")), 2.0 + 0.3, 0.15) << "[4, 6] now";
+    EXPECT_NEAR(ProbeDuration(dir.file("x_2.avi")), 2.0, 0.15) << "[4, 6] now";
 }
 
 TEST_F(PortavidConvertTest, RealSamples) {

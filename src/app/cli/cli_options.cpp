@@ -423,9 +423,10 @@ Options:
 An option's value follows it as the next word or after "=" (--screen=2, -s 2, -s2); "--" ends
 the options, so that a name starting with "-" is a file. Choices such as --codec take any case.
 
-Progress goes to standard error, and a failed part says why. Ctrl-C, SIGTERM or a closed
-terminal (SIGHUP) cancels: the running part's unfinished output and the intermediate file are
-removed, parts already finished stay. Each output appears under its name only when complete.
+Progress goes to standard error, and a failed part says why. Ctrl-C, Ctrl-\, SIGTERM or a
+closed terminal (SIGHUP) cancels: the running part's unfinished output and the intermediate file
+are removed, parts already finished stay. Each output appears under its name only when complete,
+and never replaces a file that appeared under that name during the run.
 
 Exit status: 0 every part complete, 1 a part failed, 2 bad usage, an unusable source or output
 name, or a split of a clip too short for its parts, 130 cancelled.

@@ -9,6 +9,7 @@
 #include "conversion/planner/source_probe.h"
 #include "conversion/planner/temp_avi.h"
 #include "conversion/run/conversion_run.h"
+#include "media/pending_output.h"
 #include "platform/av/log_level.h"
 #include "platform/dvd/dvd_info.h"
 #include "platform/dvd/dvd_source.h"
@@ -144,6 +145,9 @@ std::string OutputNameProblem(const std::string& name, bool overwrite) {
         }
     } else if (errno != ENOENT) {
         return FormatText(user_text::CliOutputProblem, name.c_str(), SystemText(errno).c_str());
+    } else if (!overwrite && NameIsTaken(name)) {
+        // A link that leads nowhere: the name is in use all the same.
+        return FormatText(user_text::CliOutputExists, name.c_str());
     }
     const fs::path parent = fs::path(name).parent_path();
     const std::string folder = parent.empty() ? std::string(".") : parent.string();
@@ -243,8 +247,14 @@ int ListDisc(const std::string& source, std::ostream& out, std::ostream& err) {
     return cli_exit::Complete;
 }
 
-std::string CheckOutputs(const MainState& state, const std::string& output, bool overwrite) {
-    for (const std::string& name : OutputNamesOfRun(state, output)) {
+// resolved is the name output leads to; output as typed is checked too, since a link that leads
+// nowhere is an existing name that --overwrite alone may replace.
+std::string CheckOutputs(const MainState& state, const std::string& output,
+                         const std::string& resolved, bool overwrite) {
+    if (std::string problem = OutputNameProblem(output, overwrite); !problem.empty()) {
+        return problem;
+    }
+    for (const std::string& name : OutputNamesOfRun(state, resolved)) {
         if (std::string problem = OutputNameProblem(name, overwrite); !problem.empty()) {
             return problem;
         }
@@ -296,12 +306,16 @@ int ConvertSource(const CliOptions& o, const std::string& source, const std::str
         return cli_exit::BadUsage;
     }
     ApplySelection(state, o, chapters);
-    if (const std::string problem = CheckOutputs(state, output, o.overwrite); !problem.empty()) {
+    // Resolved once: every part's name derives from where a link leads.
+    const std::string resolved = ResolvedOutputName(output);
+    if (const std::string problem = CheckOutputs(state, output, resolved, o.overwrite);
+        !problem.empty()) {
         err << FormatText(user_text::CliLine, problem.c_str()) << '\n';
         return cli_exit::BadUsage;
     }
 
-    ConsoleHost host(state, err, errIsTerminal, o.audio, !o.stretch, output, o.quiet);
+    ConsoleHost host(state, err, errIsTerminal, o.audio, !o.stretch, resolved, o.quiet);
+    host.AllowReplacing(o.overwrite);
     ConversionRun run(
         state, host,
         [&](const std::string& from, const std::string& to) {

@@ -3,7 +3,7 @@
 // The run's host on a console: the output name stands for the save dialog, messages and status
 // texts go to standard error, the progress display is one updating line on a terminal (one line
 // per second otherwise; quiet shows neither status nor progress, only what went wrong), and a
-// SIGINT, SIGTERM or SIGHUP is turned into the Cancel button.
+// SIGINT, SIGTERM, SIGHUP or SIGQUIT is turned into the Cancel button.
 
 #include "conversion/run/run_host.h"
 
@@ -28,6 +28,10 @@ public:
     static volatile std::sig_atomic_t StopRequested;
 
     bool Refused() const { return m_refused; }
+
+    // --overwrite: the output names that are there when the run starts may be replaced.
+    void AllowReplacing(bool allowed) { m_mayReplace = allowed; }
+    bool MayReplaceExistingOutputs() const override { return m_mayReplace; }
     bool AnyPartFailed() const { return m_failedParts > 0; }
 
     void SetStatusText(const std::string& text) override;
@@ -72,5 +76,6 @@ private:
     Clock::time_point m_runStart;
     bool m_progressLineOpen = false;
     bool m_refused = false;
+    bool m_mayReplace = false;
     int m_failedParts = 0;
 };

@@ -19,11 +19,12 @@ extern "C" void RequestStop(int) {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    // Ctrl-C, a kill and a closed terminal all cancel the run, so that its files are cleaned up.
+    // Ctrl-C, Ctrl-\, a kill and a closed terminal all cancel the run, so that its files are
+    // cleaned up (a core dump of a converter is of no use to its user).
     struct sigaction action {};
     action.sa_handler = RequestStop;
     sigemptyset(&action.sa_mask);
-    for (int stop : {SIGINT, SIGTERM, SIGHUP}) {
+    for (int stop : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
         sigaction(stop, &action, nullptr);
     }
     // A reader of our messages that went away (stderr piped into "head -1") must not end the

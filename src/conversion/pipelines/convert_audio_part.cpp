@@ -35,7 +35,7 @@ void ConvertAudioPartSteps(MainState& state, PartHost& host, const std::string& 
     Mp3ChunkSpool sound(SoundSpoolFileName(state.TempAviFileName), layout.StereoFlag,
                         layout.SampleRate, layout.Mp3BitRate);
 
-    PendingOutput pending(output);
+    PendingOutput pending(output, state.OutputMayBeReplaced);
     if (OutputReserved(state, host, pending)) {
         PartRender render(state);
         render.Engine().ConnectFrontEnd(timeline);

@@ -34,7 +34,10 @@ struct PartTimes {
 };
 
 // Above ReduceFramesThreshold the output runs at half the frame rate; the picture is snapped to
-// the new frame grid and the sound starts 0.3 s after it.
+// the new frame grid, and so is the sound. The sound stays with the picture: measured with a flash
+// and a beep each second, ffmpeg, GStreamer and MPlayer all show our halved pictures on time, so a
+// sound placed later (0.3 s, as once made up for a late picture elsewhere) is heard that much
+// late. A player that needs it sets SoundDelayAtHalfRate.
 PartTimes ApplyFrameRateRule(TimelineClip& videoClip, TimelineClip& audioClip, double length) {
     TimelineGroup& videoGroup = videoClip.Group();
     double proposed = 0;
@@ -48,7 +51,8 @@ PartTimes ApplyFrameRateRule(TimelineClip& videoClip, TimelineClip& audioClip, d
     videoClip.FixTimes(&start, &stop);
     videoClip.SetStartStop(start, stop);
 
-    double soundStart = 0.3, soundStop = length + 0.3;
+    const double delay = SoundDelayAtHalfRate / 1000.0;
+    double soundStart = delay, soundStop = length + delay;
     audioClip.FixTimes(&soundStart, &soundStop);
     audioClip.SetStartStop(soundStart, soundStop);
     return {stop, std::max(stop, soundStop)};
@@ -79,7 +83,7 @@ void ConvertVideoPartSteps(MainState& state, PartHost& host, const std::string& 
     videoClip.SetStretchMode(host.KeepAspectRatio() ? PreserveAspectRatio : StretchToFrame);
     SetPcmFormat(audioClip.Group(), layout);
 
-    PendingOutput pending(output);
+    PendingOutput pending(output, state.OutputMayBeReplaced);
     if (OutputReserved(state, host, pending)) {
         PartRender render(state);
         render.Engine().ConnectFrontEnd(timeline);

@@ -49,6 +49,9 @@ struct MainState {
     std::int32_t RenderLengthMs = 0;          // length of the render in progress
     IRenderPosition* RenderSeeking = nullptr; // not owned; set only while a part renders
     double RenderShare = 0.0; // share of a part's progress that the render stands for
+    // Whether the running part may replace a file that has its output's name: only one that was
+    // there when the run started, and only when the user agreed to replace it.
+    bool OutputMayBeReplaced = false;
 };
 
 // "Complete", "Error" or "Aborted by user" for 3, 4 and 5; empty for any other code.

@@ -23,14 +23,22 @@ void MakeTempAviFileName(MainState& state, const std::string& tempRoot = SystemT
 // ".mp3" in place of ".avi".
 std::string SoundSpoolFileName(const std::string& tempAviFileName);
 
-// The intermediate of one process among several running side by side: "zelk4444-<pid>.avi" in
-// the folder of state.TempAviFileName.
-void UseIntermediateOfProcess(MainState& state, int pid);
+// The intermediate of this process: "zelk4444-<random>.avi" in the folder of
+// state.TempAviFileName, owned through the lock file "zelk4444-<random>.lock" beside it, which
+// this process holds until it ends. Runs side by side (other windows, commands, other PID
+// namespaces sharing the folder) never get the same name. False when no file can be made there.
+bool UseIntermediateOfThisProcess(MainState& state);
 
-// Removes the intermediates "zelk4444-<pid>.avi" (and their sound, "zelk4444-<pid>.mp3") in the
-// folder of state.TempAviFileName whose process no longer runs (killed, crashed), which nobody else
-// would ever remove. Returns how many were removed.
+// Removes, in the folder of state.TempAviFileName, the intermediates and their sound whose process
+// has ended (killed, crashed), which nobody else would ever remove: those whose lock is free,
+// those without a lock file, and those of older versions named after a process id that no longer
+// runs. Returns how many files were removed.
 int RemoveOrphanedIntermediates(const MainState& state);
+
+// Empties the other private folders of this user under tempRoot ("portavid-<uid>-..."), made when
+// the usual one could not be used, of what ended processes left there, and removes those that
+// are then empty. Returns how many folders were removed.
+int RemoveAbandonedTempFolders(const std::string& tempRoot);
 
 // What a converter does at start, the window and the command line alike: MakeTempAviFileName, then
 // the intermediate of this process, so that conversions running side by side in several windows or

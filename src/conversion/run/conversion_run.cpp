@@ -2,6 +2,7 @@
 
 #include "conversion/planner/main_state.h"
 #include "conversion/planner/plan.h"
+#include "media/pending_output.h"
 #include "media/remux_progress.h"
 #include "platform/dvd/dvd_source.h"
 #include "platform/user_texts/format_text.h"
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -50,10 +52,16 @@ void ConversionRun::MenuConvertClick() {
         return;
     }
     const auto chosen = m_host.AskVideoOutputName();
-    if (!chosen || !OutputsSpareTheSource(*chosen)) {
+    if (!chosen) {
         return;
     }
-    RunParts(m_convertVideo, *chosen);
+    // Every part's name comes from where the chosen name leads, so that a link does not send
+    // part 1 into its target's folder and the others beside the link.
+    const std::string output = ResolvedOutputName(*chosen);
+    if (!OutputsSpareTheSource(*chosen, output)) {
+        return;
+    }
+    RunParts(m_convertVideo, output);
 }
 
 void ConversionRun::ConvertToAudioClick() {
@@ -66,10 +74,14 @@ void ConversionRun::ConvertToAudioClick() {
         return;
     }
     const auto chosen = m_host.AskAudioOutputName();
-    if (!chosen || !OutputsSpareTheSource(*chosen)) {
+    if (!chosen) {
         return;
     }
-    RunParts(m_convertAudio, *chosen);
+    const std::string output = ResolvedOutputName(*chosen);
+    if (!OutputsSpareTheSource(*chosen, output)) {
+        return;
+    }
+    RunParts(m_convertAudio, output);
 }
 
 // A split of a clip too short for its parts is refused before anything is asked or written,
@@ -83,11 +95,14 @@ bool ConversionRun::SplitIsPossible() {
 }
 
 // Every output name of the run is checked, so that no part of a split replaces the source
-// that the later parts still read.
-bool ConversionRun::OutputsSpareTheSource(const std::string& chosenName) {
-    for (const std::string& name : OutputNamesOfRun(m_state, chosenName)) {
-        if (IsSameFile(name, dvd::SourceFileOf(m_state.SourceFileName))) {
-            m_host.ShowMessage(FormatText(user_text::OutputWouldReplaceSource, name.c_str()));
+// that the later parts still read. The message names the first part as the user chose it.
+bool ConversionRun::OutputsSpareTheSource(const std::string& chosenName,
+                                          const std::string& resolvedName) {
+    const std::vector<std::string> names = OutputNamesOfRun(m_state, resolvedName);
+    for (std::size_t k = 0; k < names.size(); ++k) {
+        if (IsSameFile(names[k], dvd::SourceFileOf(m_state.SourceFileName))) {
+            const std::string& shown = k == 0 ? chosenName : names[k];
+            m_host.ShowMessage(FormatText(user_text::OutputWouldReplaceSource, shown.c_str()));
             return false;
         }
     }
@@ -125,6 +140,16 @@ void ConversionRun::RunParts(const PartConverter& convert, const std::string& ch
 }
 
 void ConversionRun::ConvertParts(const PartConverter& convert, const std::string& chosenName) {
+    // The names the user agreed to replace are those there now; any other that turns up while
+    // the parts run belongs to someone else.
+    std::vector<bool> replaceable;
+    for (const std::string& name : OutputNamesOfRun(m_state, chosenName)) {
+        replaceable.push_back(m_host.MayReplaceExistingOutputs() && NameIsTaken(name));
+    }
+    const auto mayReplace = [&](int part) {
+        return part >= 1 && part <= static_cast<int>(replaceable.size()) && replaceable[part - 1];
+    };
+    m_state.OutputMayBeReplaced = mayReplace(1);
     convert(std::string(m_state.SourceFileName), chosenName);
     if (RunEndsAfterPart()) {
         return;
@@ -135,6 +160,7 @@ void ConversionRun::ConvertParts(const PartConverter& convert, const std::string
         ShowProgress(0);
         m_host.ProcessEvents();
         m_state.ConversionState = conversion_state::Preparing;
+        m_state.OutputMayBeReplaced = mayReplace(m_state.CurrentPart);
         convert(std::string(m_state.SourceFileName), PartFileName(chosenName, m_state.CurrentPart));
         if (RunEndsAfterPart()) {
             return;

@@ -43,7 +43,7 @@ public:
 private:
     // The checks before a run locks anything; each shows its message box when it refuses.
     bool SplitIsPossible();
-    bool OutputsSpareTheSource(const std::string& chosenName);
+    bool OutputsSpareTheSource(const std::string& chosenName, const std::string& resolvedName);
 
     void RunParts(const PartConverter& convert, const std::string& chosenName);
     void ConvertParts(const PartConverter& convert, const std::string& chosenName);

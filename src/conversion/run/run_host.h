@@ -29,6 +29,12 @@ public:
     virtual std::optional<std::string> AskVideoOutputName() = 0;
     virtual std::optional<std::string> AskAudioOutputName() = 0;
 
+    // Whether the user agreed that the run replaces the files of its output names that are there
+    // when it starts: the window's save dialog asks before it returns an existing name, the
+    // command line needs --overwrite. A file that appears under an output name while the run goes
+    // on is never replaced.
+    virtual bool MayReplaceExistingOutputs() const { return true; }
+
     // A plain message box with an OK button and the application's title as caption.
     virtual void ShowMessage(const std::string& text) = 0;
 

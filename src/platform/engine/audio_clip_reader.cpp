@@ -7,6 +7,15 @@ extern "C" {
 #include <algorithm>
 #include <cstring>
 
+namespace {
+
+// Gaps in the sound's timestamps up to this long are the jitter of real files, not lost sound.
+constexpr double kLargestUnfilledGap = 0.04;
+// A longer jump is a new time line (a cut, a joined file), not lost sound.
+constexpr double kLongestFill = 30;
+
+} // namespace
+
 ResultCode AudioClipReader::Open(const std::string& path, double mediaStart, int sampleRate,
                                  int channels, const std::atomic<bool>* stop, std::string& error) {
     m_rate = sampleRate;
@@ -93,10 +102,11 @@ ResultCode AudioClipReader::Refill(std::string& error) {
                 }
             }
         }
+        const std::int64_t ts = f.best_effort_timestamp;
+        const double at = ts != AV_NOPTS_VALUE ? m_input.SecondsOf(ts) : -1;
         if (!m_started) {
             m_started = true;
-            std::int64_t ts = f.best_effort_timestamp;
-            double first = ts != AV_NOPTS_VALUE ? m_input.SecondsOf(ts) : m_mediaStart;
+            double first = ts != AV_NOPTS_VALUE ? at : m_mediaStart;
             double offset = first - m_mediaStart;
             if (offset > 0) {
                 // The sound starts later than the clip: silence until it does.
@@ -104,6 +114,16 @@ ResultCode AudioClipReader::Refill(std::string& error) {
             } else {
                 m_skip = static_cast<std::int64_t>(-offset * m_rate);
             }
+        } else if (ts != AV_NOPTS_VALUE && m_nextFrameAt >= 0 &&
+                   at - m_nextFrameAt > kLargestUnfilledGap && at - m_nextFrameAt < kLongestFill) {
+            // Packets the decoder could not decode (damaged, or a stream joined mid-frame) left
+            // a gap: silence of their length keeps the rest of the sound with its pictures.
+            m_pending.assign(static_cast<size_t>((at - m_nextFrameAt) * m_rate) * m_channels, 0);
+        }
+        if (ts != AV_NOPTS_VALUE) {
+            m_nextFrameAt = at + static_cast<double>(f.nb_samples) / f.sample_rate;
+        } else if (m_nextFrameAt >= 0) {
+            m_nextFrameAt += static_cast<double>(f.nb_samples) / f.sample_rate;
         }
         in = const_cast<const std::uint8_t**>(f.extended_data);
         inCount = f.nb_samples;

@@ -4,6 +4,8 @@
 #include "platform/dvd/title_input.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -15,9 +17,11 @@ int Interrupt(void* opaque) {
     return stop != nullptr && stop->load() ? 1 : 0;
 }
 
-// Consecutive decoder refusals after which a source counts as undecodable; single bad packets
-// are common in real files (a cut in a broadcast, a damaged sector) and are skipped.
-constexpr int kMaxDecodeFailures = 100;
+// Seconds of a stream without one decodable frame after which it counts as undecodable; bad
+// packets are common in real files (a cut in a broadcast, a damaged sector, a DVD's sound joined
+// mid-frame) and are passed over. Without timestamps, refusals in a row count instead.
+constexpr double kLongestUndecodable = 10;
+constexpr int kMaxUntimedFailures = 2000;
 
 } // namespace
 
@@ -120,20 +124,46 @@ std::string SourceName(const MediaInput& input) {
 
 } // namespace
 
+std::string FrameDecoder::FailureText(int code) const {
+    const AVCodecParameters* parameters = m_input.format->streams[m_input.streamIndex]->codecpar;
+    std::string codec = avcodec_get_name(parameters->codec_id);
+    std::transform(codec.begin(), codec.end(), codec.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    const char* track =
+        parameters->codec_type == AVMEDIA_TYPE_AUDIO ? "The sound track" : "The picture track";
+    const long seconds = static_cast<long>(std::max(0.0, m_badSince));
+    char from[32];
+    std::snprintf(from, sizeof from, "%ld:%02ld:%02ld", seconds / 3600, seconds / 60 % 60,
+                  seconds % 60);
+    return std::string(track) + " (" + codec + ") of " + SourceName(m_input) +
+           " cannot be decoded from " + from + ": " + av::ErrorText(code);
+}
+
 ResultCode FrameDecoder::Next(AVFrame* frame, std::string& error) {
+    // A refusal starts or extends a stretch without frames; a stretch too long ends the stream.
+    const auto refused = [&](int code) {
+        if (m_failures++ == 0) {
+            m_badSince = m_lastPacketAt;
+        }
+        if (m_lastPacketAt - m_badSince >= kLongestUndecodable ||
+            m_failures >= kMaxUntimedFailures) {
+            error = FailureText(code);
+            return true;
+        }
+        return false;
+    };
     for (;;) {
         int rc = avcodec_receive_frame(m_input.decoder.get(), frame);
         if (rc == 0) {
             m_failures = 0;
+            m_badSince = -1;
             return result::Ok;
         }
         if (rc == AVERROR_EOF) {
             return result::False;
         }
         if (rc != AVERROR(EAGAIN)) {
-            if (++m_failures > kMaxDecodeFailures) {
-                error = "The decoder keeps failing on " + SourceName(m_input) + ": " +
-                        av::ErrorText(rc);
+            if (refused(rc)) {
                 return result::Fail;
             }
             continue;
@@ -158,16 +188,18 @@ ResultCode FrameDecoder::Next(AVFrame* frame, std::string& error) {
             return result::Fail;
         }
         if (m_packet->stream_index == m_input.streamIndex) {
+            const std::int64_t ts = m_packet->pts != AV_NOPTS_VALUE ? m_packet->pts : m_packet->dts;
+            if (ts != AV_NOPTS_VALUE) {
+                m_lastPacketAt = m_input.SecondsOf(ts);
+            }
             if (m_wanted) {
                 bool wanted =
                     m_packet->pts == AV_NOPTS_VALUE || m_wanted(m_input.SecondsOf(m_packet->pts));
                 m_input.decoder->skip_frame = wanted ? AVDISCARD_DEFAULT : AVDISCARD_NONREF;
             }
             rc = avcodec_send_packet(m_input.decoder.get(), m_packet.get());
-            if (rc < 0 && rc != AVERROR(EAGAIN) && ++m_failures > kMaxDecodeFailures) {
+            if (rc < 0 && rc != AVERROR(EAGAIN) && refused(rc)) {
                 av_packet_unref(m_packet.get());
-                error = "The decoder keeps failing on " + SourceName(m_input) + ": " +
-                        av::ErrorText(rc);
                 return result::Fail;
             }
         }

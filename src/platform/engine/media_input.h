@@ -30,8 +30,10 @@ ResultCode OpenMediaInput(const std::string& path, AVMediaType type, const std::
                           MediaInput& input, std::string& error, const OutputPictures& output = {});
 
 // Reads packets of the input's stream and decodes them. Returns result::Ok with a frame,
-// result::False at the end of the stream, a failure when the source cannot be read or decoding
-// keeps failing (error says why).
+// result::False at the end of the stream, a failure when the source cannot be read or when the
+// stream yields nothing decodable for a long stretch (error names the stream and the time).
+// Packets that cannot be decoded are passed over: the readers fill their time (silence, the last
+// good picture), as players do.
 class FrameDecoder {
 public:
     explicit FrameDecoder(MediaInput& input) : m_input(input) {}
@@ -44,7 +46,12 @@ public:
 private:
     MediaInput& m_input;
     av::Packet m_packet = av::MakePacket();
+    // Why the stream cannot be decoded from the start of the failures in a row.
+    std::string FailureText(int code) const;
+
     bool m_flushed = false;
-    int m_failures = 0;
+    int m_failures = 0;       // decoder refusals since the last frame
+    double m_badSince = -1;   // media time of the first of them; -1 when none
+    double m_lastPacketAt = 0; // media time of the last packet sent
     std::function<bool(double)> m_wanted;
 };

@@ -1,9 +1,12 @@
 #include "platform/engine/source_info.h"
 
 #include "platform/av/av_handles.h"
+#include "platform/av/stream_ends.h"
 #include "platform/dvd/title_input.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <vector>
 
 namespace {
 
@@ -48,6 +51,15 @@ ResultCode ProbeSource(const std::string& path, SourceInfo& info) {
         }
     }
     info.duration = fmt->duration != AV_NOPTS_VALUE ? fmt->duration / double(AV_TIME_BASE) : 0;
+    // A file that does not know its length is read to its end, so that a clip is neither cut at
+    // a guess nor rendered past the end of its pictures. A DVD title knows its own from its IFO.
+    std::vector<double> measured;
+    if (!dvd::ParseTitleSourceName(path) && av::LengthIsUnknown(fmt.get())) {
+        measured = av::MeasureStreamEnds(path);
+    }
+    const auto measuredEnd = [&](int index) {
+        return static_cast<std::size_t>(index) < measured.size() ? measured[index] : 0.0;
+    };
     int v = av_find_best_stream(fmt.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     if (v >= 0 && !(fmt->streams[v]->disposition & AV_DISPOSITION_ATTACHED_PIC)) {
         AVStream* st = fmt->streams[v];
@@ -58,6 +70,10 @@ ResultCode ProbeSource(const std::string& path, SourceInfo& info) {
         info.height = st->codecpar->height;
         info.videoEnd = EndOf(fmt.get(), st);
         info.videoEndStated = HasOwnLength(st);
+        if (measuredEnd(v) > 0) {
+            info.videoEnd = measuredEnd(v);
+            info.videoEndStated = true;
+        }
         if (st->nb_frames > 0 && info.frameRate > 0) {
             info.statedVideoEnd = st->nb_frames / info.frameRate;
         }
@@ -70,6 +86,13 @@ ResultCode ProbeSource(const std::string& path, SourceInfo& info) {
         info.sampleRate = st->codecpar->sample_rate;
         info.audioEnd = EndOf(fmt.get(), st);
         info.audioEndStated = HasOwnLength(st);
+        if (measuredEnd(a) > 0) {
+            info.audioEnd = measuredEnd(a);
+            info.audioEndStated = true;
+        }
+    }
+    if (const double end = std::max(measuredEnd(v), measuredEnd(a)); end > 0) {
+        info.duration = end;
     }
     return result::Ok;
 }

@@ -3,6 +3,7 @@
 
 #include "platform/av/av_handles.h"
 #include "platform/av/log_level.h"
+#include "platform/av/stream_ends.h"
 #include "platform/dvd/title_input.h"
 #include "platform/probe/media_detector.h"
 
@@ -13,6 +14,7 @@ extern "C" {
 
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 namespace {
 
@@ -25,6 +27,7 @@ public:
     ResultCode SetFilename(const std::string& path) override {
         m_input.reset();
         m_stream = nullptr;
+        m_measuredEnds.clear();
         if (const auto title = dvd::ParseTitleSourceName(path)) {
             AVFormatContext* raw = avformat_alloc_context();
             std::string error;
@@ -55,6 +58,11 @@ public:
         av::InputContext input(raw);
         if (avformat_find_stream_info(input.get(), nullptr) < 0) {
             return result::InvalidFileFormat;
+        }
+        // Without a length from the container, the packets tell it: planning the run with a
+        // guessed or no length would cut the conversion short.
+        if (av::LengthIsUnknown(input.get())) {
+            m_measuredEnds = av::MeasureStreamEnds(fullPath);
         }
         m_input = std::move(input);
         return result::Ok;
@@ -104,7 +112,13 @@ public:
         if (m_stream == nullptr) {
             return result::WrongState;
         }
-        // The stream's own length when the container states it, else the container's.
+        // The length read from the packets when the container has none it is sure of, else the
+        // stream's own length when the container states it, else the container's.
+        if (static_cast<std::size_t>(m_stream->index) < m_measuredEnds.size() &&
+            m_measuredEnds[m_stream->index] > 0) {
+            seconds = m_measuredEnds[m_stream->index];
+            return result::Ok;
+        }
         if (m_stream->duration != AV_NOPTS_VALUE && m_stream->duration > 0 &&
             IsValid(m_stream->time_base)) {
             seconds = static_cast<double>(m_stream->duration) * av_q2d(m_stream->time_base);
@@ -150,6 +164,7 @@ public:
 private:
     av::InputContext m_input;
     AVStream* m_stream = nullptr;
+    std::vector<double> m_measuredEnds; // by stream index; empty when the container knew
 };
 
 } // namespace

@@ -52,6 +52,14 @@ inline constexpr char IntermediateUnreadable[] = "Cannot read the intermediate f
 inline constexpr char OutputNotMade[] = "Cannot make %s from the intermediate file %s";
 inline constexpr char OutputFolderRefuses[] = "Cannot create a file in %s: %s";
 inline constexpr char OutputNotRenamed[] = "Cannot rename the finished file to %s: %s";
+inline constexpr char OutputAppearedMeanwhile[] =
+    "%s exists: it appeared during the conversion and was left as it is; this part's output is "
+    "saved as %s";
+inline constexpr char OutputAppearedMeanwhileNotKept[] =
+    "%s exists: it appeared during the conversion and was left as it is; this part's output "
+    "could not be saved under another name (%s)";
+inline constexpr char OutputExistsAlready[] =
+    "%s exists and may not be replaced";
 
 // The save dialog, when the chosen file may not be replaced.
 inline constexpr char OutputReadOnly[] =

@@ -135,6 +135,7 @@ void LoadSettings() {
     // A quality out of range falls back to low, although a missing key means high.
     Quality = static_cast<std::uint8_t>(InRangeOr(read(SectionAudio, "Quality", 1), 0, 1, 0));
     Volume = InRangeOr(read(SectionAudio, "Volume", 100), 0, 100, 100);
+    SoundDelayAtHalfRate = ClampInt(read(SectionVideo, "SoundDelayAtHalfRate", 0), 0, 1000);
 
     DeriveAudioFormat();
     MovieFrameRate = 0.0;

@@ -20,6 +20,12 @@ extern bool Stereo;
 extern std::uint8_t Quality; // 0 = 22050 Hz, 1 = 32000 Hz
 extern std::int32_t Volume;  // percent
 
+// Milliseconds by which the sound follows the picture in an output whose frame rate was halved
+// ("Video" section, "SoundDelayAtHalfRate", 0..1000, default 0: in sync). Only for a player
+// that shows the pictures of such files late; read, and never written back by SaveSettings, so
+// that it stays as the user set it.
+extern std::int32_t SoundDelayAtHalfRate;
+
 // Derived from Quality and Stereo by DeriveAudioFormat; never stored.
 extern std::int32_t AudioSampleRate; // Hz
 extern std::int32_t AudioBitRate;    // kbit/s

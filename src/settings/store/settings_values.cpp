@@ -10,6 +10,7 @@ std::int32_t ReduceFramesThreshold = 0;
 bool Stereo = false;
 std::uint8_t Quality = 0;
 std::int32_t Volume = 0;
+std::int32_t SoundDelayAtHalfRate = 0;
 
 std::int32_t AudioSampleRate = 0;
 std::int32_t AudioBitRate = 0;

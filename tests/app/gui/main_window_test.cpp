@@ -536,8 +536,9 @@ TEST_F(MainWindowTest, CancelLeavesNoOutputAndCloseDuringARunIsRefused) {
     const std::string output = dir.file("out.avi");
     OpenWith(form->OpenVideoFileBtn, clip);
     // Another window or a command line may convert at the same time: each renders into its own.
-    EXPECT_EQ(fs::path(form->State.TempAviFileName).filename(),
-              "zelk4444-" + std::to_string(::getpid()) + ".avi");
+    const std::string intermediate = fs::path(form->State.TempAviFileName).filename().string();
+    EXPECT_EQ(intermediate.rfind("zelk4444-", 0), 0u) << intermediate;
+    EXPECT_NE(intermediate, "zelk4444.avi");
 
     answers.files.push_back(output);
     ClickWhen(form->CancelConversionBtn, [&] { return form->EncTimer->isActive(); });

@@ -74,6 +74,8 @@ protected:
         CompleteSelectionForRun(state);
         state.ConversionState = 0;
         state.CurrentPart = 1;
+        // The cases here reuse their output names: as when the user agreed to replace them.
+        state.OutputMayBeReplaced = true;
         host.statusTexts.clear();
     }
     void Video(const std::string& output) {
@@ -99,18 +101,25 @@ protected:
     std::vector<double> renderShares;
 };
 
-TEST_F(PipelinesTest, FrameRateAboveTheThresholdIsHalvedAndTheSoundStartsLater) {
+// The sound stays with the picture unless the settings ask for it later (for a player that shows
+// halved pictures late); a rate that is not halved never delays it.
+TEST_F(PipelinesTest, FrameRateAboveTheThresholdIsHalvedWithTheSoundWhereTheSettingsPutIt) {
     struct Case {
         double fps;
+        std::int32_t delayMs;
         double outputFps;
         double silence;
-    } cases[] = {{25, 12.5, 0.3}, {15, 15, 0}};
+    } cases[] = {{25, 0, 12.5, 0}, {25, 300, 12.5, 0.3}, {15, 300, 15, 0}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.fps);
+        SCOPED_TRACE(std::to_string(c.fps) + " fps, " + std::to_string(c.delayMs) + " ms");
+        SoundDelayAtHalfRate = c.delayMs;
         const std::string source = dir.file("src" + std::to_string(int(c.fps)) + ".avi");
-        ASSERT_TRUE(MakeClip(source, {.seconds = 2, .fps = c.fps}));
+        if (!fs::exists(source)) {
+            ASSERT_TRUE(MakeClip(source, {.seconds = 2, .fps = c.fps}));
+        }
         Open(source);
-        const std::string out = dir.file("out" + std::to_string(int(c.fps)) + ".avi");
+        const std::string out = dir.file("out" + std::to_string(int(c.fps)) + "-" +
+                                         std::to_string(c.delayMs) + ".avi");
         Video(out);
         EXPECT_EQ(state.ConversionState, 3);
         EXPECT_EQ(host.statusTexts, (std::vector<std::string>{"Processing...", "Complete"}));
@@ -129,6 +138,7 @@ TEST_F(PipelinesTest, FrameRateAboveTheThresholdIsHalvedAndTheSoundStartsLater) 
         ExpectReadableByEveryone(out);
         ExpectPlaysWhenStreamed(out);
     }
+    SoundDelayAtHalfRate = 0;
     // The sound is coded during the render: the remux after it only copies.
     EXPECT_EQ(renderShares.front(), RenderShareWithSoundCoded);
 }

@@ -95,6 +95,8 @@ std::int32_t ValueOf(const std::string& key) {
         return Quality;
     if (key == "Volume")
         return Volume;
+    if (key == "SoundDelayAtHalfRate")
+        return SoundDelayAtHalfRate;
     ADD_FAILURE() << "unknown key " << key;
     return -999;
 }
@@ -127,6 +129,10 @@ TEST_F(SettingsTest, EachValueKeepsItsOwnLoadingRule) {
         {"Video", "bitrate", "0x190", 400},
         {"Video", "ReduceFramesThreshold", "5", 10},
         {"Video", "ReduceFramesThreshold", "99", 40},
+        {"Video", "SoundDelayAtHalfRate", "300", 300},
+        {"Video", "SoundDelayAtHalfRate", "-50", 0},
+        {"Video", "SoundDelayAtHalfRate", "5000", 1000},
+        {"Video", "SoundDelayAtHalfRate", "", 0}, // in sync unless set
         // out of range falls to 0, unlike a missing key
         {"Audio", "Quality", "0", 0},
         {"Audio", "Quality", "2", 0},
