@@ -181,9 +181,9 @@ void ExpectInSyncThroughout(const std::string& file, double titleSeconds) {
     for (double d : late) {
         EXPECT_NEAR(d, offset, period + 0.02) << file << ": flash away from its beep at the end";
     }
-    // The sound starts with the picture, or the phone format's 0.3 s after it.
-    EXPECT_TRUE(std::fabs(offset) <= period + 0.02 || std::fabs(offset + 0.3) <= period + 0.02)
-        << "offset " << offset;
+    // The sound starts with the picture, within a frame and the measurement's own slack (a title
+    // read from the disc measures 0.1 s at the halved rate).
+    EXPECT_LE(std::fabs(offset), period + 0.03) << "offset " << offset;
 }
 
 TEST_F(PortavidConvertDvdTest, TheMainFilmConvertsInOnePieceInSyncToItsEnd) {
