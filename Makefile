@@ -19,7 +19,7 @@ FUZZ_SECONDS ?= 600
 # `make install-debug` keeps their debug symbols in PREFIX/lib/debug; `make uninstall` removes
 # what the last install listed in PREFIX/share/portavid/installed.
 RELEASE_DIR ?= build-release
-INSTALL_TARGETS = portavid portavid-convert lame_enc pv_man_pages
+INSTALL_TARGETS = pv_install_parts
 
 .PHONY: run test deps build-deps configure build release-build install install-debug uninstall \
 	clean sanitize-build test-sanitize fuzz
