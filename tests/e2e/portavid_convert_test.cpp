@@ -141,6 +141,9 @@ TEST_F(PortavidConvertTest, UnusableSourcesSayWhatIsWrong) {
         {Quote(dir.file("secret.avi")) + " o.avi", "secret.avi: Permission denied"},
         {Quote(dir.path().string()) + " o.avi", "a folder, not a media file"},
         {Quote(dir.file("tone.mp3")) + " o.avi", "You have to open video file first"},
+        {Quote(dir.file("tone.mp3")) + " o.avi",
+         "You have to open video file first (the file has sound only: --audio converts its sound "
+         "to MP3)"},
         {"--audio " + Quote(dir.file("mute.avi")) + " o.mp3", "You have to open audio file first"},
     };
     for (const auto& c : cases) {
@@ -412,6 +415,11 @@ TEST_F(PortavidConvertTest, AnEncoderProfileThatCannotBeWrittenFailsThePart) {
               std::string::npos)
         << r.output;
     EXPECT_NE(r.output.find("part 1 of 1: Error"), std::string::npos) << r.output;
+    // The file that could not be written is named, after the message.
+    EXPECT_NE(r.output.find("Cannot write the encoder's settings to " + dir.file("plain") +
+                            "/PortavidConverter/registry.reg"),
+              std::string::npos)
+        << r.output;
     EXPECT_FALSE(fs::exists(out));
     EXPECT_TRUE(LeftInTemp().empty());
 }

@@ -84,9 +84,14 @@ bool ConsoleHost::ConversionKindsEnabled() const {
 
 void ConsoleHost::ShowMessage(const std::string& text) {
     EndProgressLine();
-    // The window's own message, with the file it is about.
+    // The window's own message, with the file it is about, and what to do where the window
+    // would have offered the other mode.
+    const std::string said =
+        text == user_text::NoVideoSourceOpen && m_state.SourceKind == source_kind::AudioOnly
+            ? FormatText(user_text::CliSoundOnlySource, text.c_str())
+            : text;
     m_out << FormatText(user_text::CliFileLine,
-                        dvd::SourceDisplayName(m_state.SourceFileName).c_str(), text.c_str())
+                        dvd::SourceDisplayName(m_state.SourceFileName).c_str(), said.c_str())
           << std::endl;
     m_refused = true;
 }

@@ -92,10 +92,12 @@ void ConvertVideoPartSteps(MainState& state, PartHost& host, const std::string& 
         // too, so the seconds are rounded up rather than down.
         const auto seconds = static_cast<std::int32_t>(std::ceil(times.outputEnd));
         const std::int32_t bitRate = PartVideoBitRate(seconds);
-        const bool inProfile = ApplyEncoderSettings(Codec, bitRate);
+        std::string notInProfile;
+        const bool inProfile = ApplyEncoderSettings(Codec, bitRate, &notInProfile);
         TBaseFilter encoder;
         if (!inProfile && !host.ContinueWithoutEncoderProfile()) {
-            state.ConversionState = conversion_state::Failed;
+            // Which file could not be written, so that the user can mend it.
+            FailPart(state, host, notInProfile);
         } else if (message = FindEncoder(Codec == 1, encoder); !message.empty()) {
             state.ConversionState = conversion_state::Failed;
             host.ShowCodecNotFound();

@@ -68,6 +68,7 @@ inline constexpr char OutputReadOnly[] =
 // The encoders' registry profiles and their options.
 inline constexpr char CodecPropertiesNotSet[] =
     "Can't set video codec properties (no permissions?)";
+inline constexpr char EncoderProfileNotWritten[] = "Cannot write the encoder's settings to %s: %s";
 inline constexpr char CodecHasNoPropertyPage[] = "This codec has no property page";
 inline constexpr char CodecNotFound[] = "Can't found %s codec";
 inline constexpr char RegistryWriteFailed[] = "Failed to set data for '%s'";
@@ -140,6 +141,8 @@ inline constexpr char CliOutputProblem[] = "%s: %s";
 inline constexpr char CliNoOutputFolder[] = "the output folder does not exist: %s";
 inline constexpr char CliOutputFolderRefuses[] = "cannot write in the output folder %s: %s";
 inline constexpr char CliCodecsNotFound[] = "Some codecs required by Portavid were not found.";
+inline constexpr char CliSoundOnlySource[] =
+    "%s (the file has sound only: --audio converts its sound to MP3)";
 inline constexpr char CliPartLine[] = "part %d of %d: %s";
 inline constexpr char CliProgressLine[] = "part %d of %d  %5.1f %%  elapsed %s";
 inline constexpr char CliProgressLineWithLeft[] = "part %d of %d  %5.1f %%  elapsed %s  left %s";

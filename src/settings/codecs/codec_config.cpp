@@ -42,7 +42,7 @@ std::string EncoderRegistryKey(std::uint8_t codec) {
     return CodecProfileOf(codec).keyPath;
 }
 
-bool ApplyEncoderSettings(std::uint8_t codec, std::int32_t bitRate) {
+bool ApplyEncoderSettings(std::uint8_t codec, std::int32_t bitRate, std::string* why) {
     const CodecProfile& profile = CodecProfileOf(codec);
     const registry::RegistryStore store = registry::RegistryStore::CurrentUser();
 
@@ -50,9 +50,14 @@ bool ApplyEncoderSettings(std::uint8_t codec, std::int32_t bitRate) {
         ImportProfile(store, profile);
     }
     std::unique_ptr<registry::RegistryKey> key;
-    if (result::Failed(store.OpenKey(profile.keyPath, registry::Access::FullAccess, true, key)) ||
-        !key) {
+    const ResultCode opened =
+        store.OpenKey(profile.keyPath, registry::Access::FullAccess, true, key);
+    if (result::Failed(opened) || !key) {
         ShowErrorBox(user_text::CodecPropertiesNotSet);
+        if (why != nullptr) {
+            *why = FormatText(user_text::EncoderProfileNotWritten, store.FilePath().c_str(),
+                              result::Text(result::Failed(opened) ? opened : result::Fail).c_str());
+        }
         return false;
     }
     WriteDWord(*key, BitrateValueName,

@@ -19,9 +19,9 @@ std::string EncoderRegistryKey(std::uint8_t codec);
 // profile, importing the built-in one through SettingsFolder() + "temp.reg" when it has not, and
 // writes bitRate (kbit/s) into it: a conversion part passes the rate that fits it (PartVideoBitRate),
 // the preferences dialog its own encoder and rate. A key that cannot be opened for writing is
-// reported through ShowErrorBox and gives false, with nothing written; a refused write raises
-// ERegistryException.
-bool ApplyEncoderSettings(std::uint8_t codec, std::int32_t bitRate);
+// reported through ShowErrorBox and gives false, with nothing written (and, when why is given, the
+// settings file and the reason in it); a refused write raises ERegistryException.
+bool ApplyEncoderSettings(std::uint8_t codec, std::int32_t bitRate, std::string* why = nullptr);
 
 // The 32-bit value of a registry value, or defaultValue when the key or value is missing (or
 // the value is not a 32-bit number).
