@@ -163,10 +163,10 @@ TEST_F(LeftoversAndNamesTest, RunsInOtherPidNamespacesDoNotCollide) {
     const std::string ns = "unshare --pid --fork --kill-child=KILL ";
     const std::string a = dir.file("a.avi");
     const std::string b = dir.file("b.avi");
-    const CommandResult both = RunCommand(
-        "(" + ns + Environment() + Program() + " " + Quote(source) + " " + Quote(a) +
-        " </dev/null; echo a=$?) & (" + ns + Environment() + Program() + " " + Quote(source) +
-        " " + Quote(b) + " </dev/null; echo b=$?) & wait");
+    const CommandResult both =
+        RunCommand("(" + ns + Environment() + Program() + " " + Quote(source) + " " + Quote(a) +
+                   " </dev/null; echo a=$?) & (" + ns + Environment() + Program() + " " +
+                   Quote(source) + " " + Quote(b) + " </dev/null; echo b=$?) & wait");
     EXPECT_NE(both.output.find("a=0"), std::string::npos) << both.output;
     EXPECT_NE(both.output.find("b=0"), std::string::npos) << both.output;
     ExpectReadableByEveryone(a);
@@ -217,8 +217,8 @@ TEST_F(LeftoversAndNamesTest, OutputsThroughLinksAllLandWhereTheLinkLeads) {
     fs::create_directory(dir.path() / "near");
     WriteFileBytes(dir.file("far/film.avi"), "old");
     fs::create_symlink(dir.file("far/film.avi"), dir.path() / "near/film.avi");
-    const CommandResult r = Convert("--overwrite --split 2 " + Quote(source) + " " +
-                                    Quote(dir.file("near/film.avi")));
+    const CommandResult r =
+        Convert("--overwrite --split 2 " + Quote(source) + " " + Quote(dir.file("near/film.avi")));
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_TRUE(fs::is_symlink(dir.path() / "near/film.avi"));
     EXPECT_FALSE(fs::exists(dir.path() / "near/film_2.avi"));
@@ -238,6 +238,26 @@ TEST_F(LeftoversAndNamesTest, OutputsThroughLinksAllLandWhereTheLinkLeads) {
     EXPECT_EQ(allowed.exitCode, 0) << allowed.output;
     EXPECT_TRUE(fs::is_symlink(dir.path() / "near/dangling.avi"));
     ExpectReadableByEveryone(dir.file("far/none.avi"));
+}
+
+// Another program holding the encoder's settings a while: the converter says what it waits for,
+// and goes on once they are free.
+TEST_F(LeftoversAndNamesTest, ASettingsLockHeldElsewhereIsWaitedForAloud) {
+    const std::string source = dir.file("clip.avi");
+    ASSERT_TRUE(MakeClip(source, {.seconds = 1}));
+    const fs::path folder = dir.path() / "PortavidConverter";
+    fs::create_directories(folder);
+    const std::string lock = (folder / "registry.reg.lock").string();
+    const std::string out = dir.file("waited.avi");
+    const CommandResult r = RunCommand("flock -x " + Quote(lock) + " sleep 8 & sleep 0.5; " +
+                                       Environment() + Program() + " " + Quote(source) + " " +
+                                       Quote(out) + " </dev/null 2>&1; echo exit=$?");
+    EXPECT_NE(r.output.find("exit=0"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("waiting for "), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("PortavidConverter/registry.reg.lock, which another program holds"),
+              std::string::npos)
+        << r.output;
+    ExpectReadableByEveryone(out);
 }
 
 } // namespace

@@ -102,8 +102,8 @@ std::vector<Decoded> DecodeWithEveryReader(const std::string& path, const std::s
     decoded.push_back({"GStreamer", ReadFileBytes(v), ReadFileBytes(a)});
     const std::string y4m = scratch + ".y4m", wav = scratch + ".wav";
     RunCommand("mplayer -really-quiet -noconsolecontrols -nolirc -vo yuv4mpeg:file=" + y4m +
-               " -ao pcm:fast:file=" + wav + " -af resample=" + rate + ",channels=1 -vf scale=" +
-               size + " " + Quote(path) + " </dev/null");
+               " -ao pcm:fast:file=" + wav + " -af resample=" + rate +
+               ",channels=1 -vf scale=" + size + " " + Quote(path) + " </dev/null");
     // yuv4mpeg: a header line, then per frame "FRAME\n" and the planes, luma first.
     const std::string stream = ReadFileBytes(y4m);
     std::string gray;
@@ -120,8 +120,8 @@ std::vector<Decoded> DecodeWithEveryReader(const std::string& path, const std::s
 class SourceTimingTest : public ::testing::Test {
 protected:
     CommandResult Convert(const std::string& arguments) const {
-        return RunCommand("env XDG_CONFIG_HOME=" + Quote(dir.path().string()) + " TMPDIR=" +
-                          Quote(dir.path().string()) + " " +
+        return RunCommand("env XDG_CONFIG_HOME=" + Quote(dir.path().string()) +
+                          " TMPDIR=" + Quote(dir.path().string()) + " " +
                           Quote((BinDir() / "portavid-convert").string()) + " " + arguments +
                           " </dev/null");
     }
@@ -150,7 +150,8 @@ TEST_F(SourceTimingTest, TheSoundIsWithThePictureInEveryPart) {
     } cases[] = {{"30000/1001", 30000.0 / 2002, 2}, {"15", 15, 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.rate);
-        const std::string source = dir.file(std::string("film-") + std::to_string(c.parts) + ".avi");
+        const std::string source =
+            dir.file(std::string("film-") + std::to_string(c.parts) + ".avi");
         ASSERT_TRUE(MakeFlashBeepFilm(source, c.rate, 24, "-c:v mpeg4 -q:v 3 -c:a ac3"));
         const std::string out = dir.file(std::string("out-") + std::to_string(c.parts) + ".avi");
         const CommandResult r =
@@ -158,9 +159,9 @@ TEST_F(SourceTimingTest, TheSoundIsWithThePictureInEveryPart) {
                     Quote(source) + " " + Quote(out));
         ASSERT_EQ(r.exitCode, 0) << r.output;
         for (int part = 1; part <= c.parts; ++part) {
-            const std::string name =
-                part == 1 ? out : dir.file("out-" + std::to_string(c.parts) + "_" +
-                                           std::to_string(part) + ".avi");
+            const std::string name = part == 1 ? out
+                                               : dir.file("out-" + std::to_string(c.parts) + "_" +
+                                                          std::to_string(part) + ".avi");
             for (const Decoded& d : DecodeWithEveryReader(name, dir.file("decoded"))) {
                 SCOPED_TRACE(name + " by " + d.reader);
                 const std::vector<double> offsets =

@@ -142,7 +142,7 @@ TEST_F(PendingOutputTest, PublishingNeverReplaces) {
 
 TEST_F(PendingOutputTest, OutputNamesAreResolvedThroughEveryLink) {
     fs::create_directory(dir.path() / "far");
-    fs::create_symlink("far/two.avi", dir.path() / "one.avi");           // relative
+    fs::create_symlink("far/two.avi", dir.path() / "one.avi");                 // relative
     fs::create_symlink(dir.file("far/three.avi"), dir.path() / "far/two.avi"); // absolute
     fs::create_symlink("loop.avi", dir.path() / "loop.avi");
     const struct {

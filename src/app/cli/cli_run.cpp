@@ -15,6 +15,7 @@
 #include "platform/dvd/dvd_source.h"
 #include "platform/dvd/title_input.h"
 #include "platform/probe/media_detector.h"
+#include "platform/registry/registry_store.h"
 #include "platform/user_texts/format_text.h"
 #include "platform/user_texts/tell_user.h"
 #include "platform/user_texts/user_texts.h"
@@ -362,6 +363,19 @@ int RunConverterCommand(const std::vector<std::string>& arguments, std::ostream&
         return cli_exit::BadUsage;
     }
 
+    // A conversion waits for the encoder's settings while another program holds them: say so,
+    // rather than wait in silence.
+    registry::SetLockWaitNotice([&err](const std::string& lockFile, bool givingUp) {
+        err << FormatText(user_text::CliLine,
+                          FormatText(givingUp ? user_text::CliGaveUpWaitingForLock
+                                              : user_text::CliWaitingForLock,
+                                     lockFile.c_str())
+                              .c_str())
+            << std::endl;
+    });
+    struct NoticeEnds {
+        ~NoticeEnds() { registry::SetLockWaitNotice({}); }
+    } noticeEnds; // err does not outlive this call
     av::ShowLibavLog(o.verbose);
     if (o.info) {
         return ListDisc(o.source, out, err);

@@ -170,8 +170,7 @@ IntermediateOwners& OwnersOfThisProcess() {
 } // namespace
 
 bool UseIntermediateOfThisProcess(MainState& state) {
-    const std::string folder =
-        std::filesystem::path(state.TempAviFileName).parent_path().string();
+    const std::string folder = std::filesystem::path(state.TempAviFileName).parent_path().string();
     const OwnedFile* owner = OwnersOfThisProcess().In(folder);
     if (owner == nullptr) {
         return false;

@@ -43,9 +43,9 @@ std::vector<double> MeasureStreamEnds(const std::string& path) {
             const AVStream* stream = format->streams[index];
             const std::int64_t ts = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
             if (ts != AV_NOPTS_VALUE) {
-                const double end = (ts + std::max<std::int64_t>(0, packet->duration)) *
-                                       av_q2d(stream->time_base) -
-                                   start;
+                const double end =
+                    (ts + std::max<std::int64_t>(0, packet->duration)) * av_q2d(stream->time_base) -
+                    start;
                 ends[index] = std::max(ends[index], end);
             } else {
                 ++untimed[index];

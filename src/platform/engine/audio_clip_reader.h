@@ -37,7 +37,7 @@ private:
     double m_mediaStart = 0;
     std::int64_t m_delivered = 0;
     bool m_started = false, m_ended = false;
-    std::int64_t m_skip = 0;             // output samples still to drop before the clip's start
+    std::int64_t m_skip = 0;   // output samples still to drop before the clip's start
     double m_nextFrameAt = -1; // media time where the next decoded sound should begin; -1 unknown
     std::vector<std::int16_t> m_pending; // converted samples not yet handed out
     size_t m_pendingPos = 0;             // in samples (not frames)

@@ -50,8 +50,8 @@ private:
     std::string FailureText(int code) const;
 
     bool m_flushed = false;
-    int m_failures = 0;       // decoder refusals since the last frame
-    double m_badSince = -1;   // media time of the first of them; -1 when none
+    int m_failures = 0;        // decoder refusals since the last frame
+    double m_badSince = -1;    // media time of the first of them; -1 when none
     double m_lastPacketAt = 0; // media time of the last packet sent
     std::function<bool(double)> m_wanted;
 };

@@ -47,10 +47,10 @@ int LockIfAbandoned(const std::string& path) {
     if (fd < 0) {
         return -1;
     }
-    struct stat held {}, named{};
-    if (::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode) ||
-        ::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::lstat(path.c_str(), &named) != 0 ||
-        !SameFile(held, named)) {
+    struct stat held {
+    }, named{};
+    if (::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode) || ::flock(fd, LOCK_EX | LOCK_NB) != 0 ||
+        ::lstat(path.c_str(), &named) != 0 || !SameFile(held, named)) {
         ::close(fd);
         return -1;
     }
@@ -60,7 +60,8 @@ int LockIfAbandoned(const std::string& path) {
 } // namespace
 
 bool NameHasForm(const std::string& name, const std::string& prefix, const std::string& suffix) {
-    return name.size() > prefix.size() + suffix.size() && name.compare(0, prefix.size(), prefix) == 0 &&
+    return name.size() > prefix.size() + suffix.size() &&
+           name.compare(0, prefix.size(), prefix) == 0 &&
            name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
@@ -79,7 +80,8 @@ OwnedFile::OwnedFile(const std::string& folder, const std::string& prefix,
         }
         // A cleaner of another process may have taken the lock of the new, still unlocked file
         // and removed it: then the name leads elsewhere or nowhere, and another name is tried.
-        struct stat held {}, named{};
+        struct stat held {
+        }, named{};
         int locked;
         do {
             locked = ::flock(fd, LOCK_EX | LOCK_NB);

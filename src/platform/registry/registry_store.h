@@ -13,6 +13,7 @@
 #include "platform/result/result_code.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -73,6 +74,12 @@ private:
     std::string m_path;
     Access m_access;
 };
+
+// Told when a store's lock is held by another process for longer than a moment (lockFile, false),
+// and when the wait is given up (lockFile, true): the store is then neither read nor written.
+// May be called on any thread (the encoders read their profiles on the render's). Empty: silent.
+using LockWaitNotice = std::function<void(const std::string& lockFile, bool givingUp)>;
+void SetLockWaitNotice(LockWaitNotice notice);
 
 class RegistryStore {
 public:

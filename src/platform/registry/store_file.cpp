@@ -1,15 +1,53 @@
 #include "platform/registry/store_file.h"
 
+#include "platform/registry/registry_store.h"
+
 #include <cerrno>
+#include <chrono>
 #include <fcntl.h>
 #include <filesystem>
+#include <mutex>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
-namespace registry::detail {
+namespace registry {
 
 namespace {
+
+std::mutex& NoticeMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+LockWaitNotice& Notice() {
+    static LockWaitNotice notice;
+    return notice;
+}
+
+} // namespace
+
+void SetLockWaitNotice(LockWaitNotice notice) {
+    const std::lock_guard<std::mutex> hold(NoticeMutex());
+    Notice() = std::move(notice);
+}
+
+namespace detail {
+
+namespace {
+
+void TellLockWait(const std::string& lockFile, bool givingUp) {
+    const std::lock_guard<std::mutex> hold(NoticeMutex());
+    if (Notice()) {
+        Notice()(lockFile, givingUp);
+    }
+}
+
+// Other converters and the preferences hold the store for milliseconds; a holder that keeps it
+// longer is stuck or stopped (a converter paused with Ctrl-Z), and is not waited for for ever.
+constexpr auto kLockNoticeAfter = std::chrono::seconds(2);
+constexpr auto kLockGiveUpAfter = std::chrono::seconds(15);
 
 ResultCode FromErrno(int error) {
     switch (error) {
@@ -69,11 +107,32 @@ public:
             return;
         }
         m_fd = fd;
-        int rc;
-        do {
-            rc = ::flock(fd, exclusive ? LOCK_EX : LOCK_SH);
-        } while (rc != 0 && errno == EINTR);
-        m_result = rc == 0 ? result::Ok : FromErrno(errno);
+        const auto started = std::chrono::steady_clock::now();
+        bool told = false;
+        for (;;) {
+            if (::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) == 0) {
+                m_result = result::Ok;
+                return;
+            }
+            if (errno == EINTR) {
+                continue;
+            }
+            if (errno != EWOULDBLOCK) {
+                m_result = FromErrno(errno);
+                return;
+            }
+            const auto waited = std::chrono::steady_clock::now() - started;
+            if (waited >= kLockGiveUpAfter) {
+                TellLockWait(lockName, true);
+                m_result = result::Timeout;
+                return;
+            }
+            if (!told && waited >= kLockNoticeAfter) {
+                TellLockWait(lockName, false);
+                told = true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
     }
     ~StoreLock() {
         if (m_fd >= 0) {
@@ -220,4 +279,6 @@ ResultCode ModifyStore(const std::string& file,
     return SaveLocked(file, data);
 }
 
-} // namespace registry::detail
+} // namespace detail
+
+} // namespace registry

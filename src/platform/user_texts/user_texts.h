@@ -143,6 +143,10 @@ inline constexpr char CliOutputFolderRefuses[] = "cannot write in the output fol
 inline constexpr char CliCodecsNotFound[] = "Some codecs required by Portavid were not found.";
 inline constexpr char CliSoundOnlySource[] =
     "%s (the file has sound only: --audio converts its sound to MP3)";
+inline constexpr char CliWaitingForLock[] =
+    "waiting for %s, which another program holds (another conversion, or the window's preferences)";
+inline constexpr char CliGaveUpWaitingForLock[] =
+    "gave up waiting for %s: the encoder's settings are neither read nor written";
 inline constexpr char CliPartLine[] = "part %d of %d: %s";
 inline constexpr char CliProgressLine[] = "part %d of %d  %5.1f %%  elapsed %s";
 inline constexpr char CliProgressLineWithLeft[] = "part %d of %d  %5.1f %%  elapsed %s  left %s";
