@@ -81,6 +81,7 @@ void ConvertVideoPartSteps(MainState& state, PartHost& host, const std::string& 
     const PartTimes times = ApplyFrameRateRule(videoClip, audioClip, range.Length);
     SetOutputFrame(videoGroup, state);
     videoClip.SetStretchMode(host.KeepAspectRatio() ? PreserveAspectRatio : StretchToFrame);
+    videoClip.SetPictureSteps(host.PictureChoices());
     SetPcmFormat(audioClip.Group(), layout);
 
     PendingOutput pending(output, state.OutputMayBeReplaced);

@@ -3,6 +3,8 @@
 // What one conversion part needs of the window that runs it. The main window implements it with
 // its widgets; the command-line converter and the tests implement it without any.
 
+#include "platform/engine/picture_steps.h"
+
 #include <string>
 
 class PartHost {
@@ -29,6 +31,10 @@ public:
 
     // KeepAspectRatioCheckBox: true keeps the picture's proportions with black bars.
     virtual bool KeepAspectRatio() const = 0;
+
+    // What is done to the source's pictures before they are fitted into the frame:
+    // deinterlacing, black-bar crop, the subtitles burnt in.
+    virtual PictureSteps PictureChoices() const { return {}; }
 
     // After "Can't set video codec properties (no permissions?)" (the encoder's profile could
     // not be written): true goes on with the part, its rate handed to the encoder directly, as

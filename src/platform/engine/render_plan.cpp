@@ -24,6 +24,7 @@ RenderPlan MakeRenderPlan(const Timeline& timeline) {
                 pc.path = clip.GetMediaName();
                 pc.requestedMediaStop = pc.mediaStop;
                 pc.stretchMode = clip.GetStretchMode();
+                pc.steps = clip.GetPictureSteps();
                 if (pc.stop <= pc.start) {
                     continue; // never placed
                 }

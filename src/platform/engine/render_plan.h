@@ -4,6 +4,7 @@
 // clip really ends and whether its source has a stream of the group's kind.
 
 #include "platform/engine/media_type.h"
+#include "platform/engine/picture_steps.h"
 #include "platform/engine/source_info.h"
 
 #include <memory>
@@ -19,6 +20,7 @@ struct PlanClip {
     double requestedMediaStop = 0;        // before cutting it to the source end
     std::string path;
     int stretchMode = 0;
+    PictureSteps steps; // as asked for
     SourceInfo source;
     ResultCode probeResult = 0; // of probing the source; a failure makes the render fail
     bool hasStream = false;     // the source has a stream of the group's kind

@@ -8,6 +8,7 @@
 // a render in progress.
 
 #include "platform/engine/media_type.h"
+#include "platform/engine/picture_steps.h"
 #include "platform/result/result_code.h"
 
 #include <memory>
@@ -37,6 +38,9 @@ public:
     // StretchToFrame, Crop or PreserveAspectRatio; other values give result::InvalidArgument.
     ResultCode SetStretchMode(int mode);
     int GetStretchMode() const { return m_stretchMode; }
+    // Deinterlacing, black-bar crop and burnt subtitles of the clip's pictures (video clips).
+    void SetPictureSteps(const PictureSteps& steps) { m_pictureSteps = steps; }
+    const PictureSteps& GetPictureSteps() const { return m_pictureSteps; }
 
     // Rounds both times to the nearest frame of the clip's group's output frame rate.
     void FixTimes(double* start, double* stop) const;
@@ -52,6 +56,7 @@ private:
     double m_mediaStart = 0, m_mediaStop = 0;
     std::string m_mediaName;
     int m_stretchMode = StretchToFrame;
+    PictureSteps m_pictureSteps;
 };
 
 class TimelineTrack {
