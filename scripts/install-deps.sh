@@ -26,7 +26,8 @@ packages=("${build_packages[@]}"
   # tools the tests use to make media and to check what the program writes
   ffmpeg gstreamer1.0-tools gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
   mplayer mencoder
-  # the DVD tests author a small disc and its image
+  # the DVD tests author a small disc and its image; the tests of burnt-in subtitles make DVD
+  # subpictures (spumux)
   dvdauthor genisoimage
   # the benchmarks measure peak memory and work out ratios
   time bc

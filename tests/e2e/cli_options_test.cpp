@@ -228,13 +228,43 @@ TEST(CliOptions, OutputFolderTakesEverySource) {
     }
 }
 
+TEST(CliOptions, DeinterlaceAndCropTakeTheirWords) {
+    struct Case {
+        std::vector<std::string> args;
+        std::optional<std::uint8_t> deinterlace;
+        std::optional<std::uint8_t> crop; // 1 auto, 0 off
+    };
+    const std::vector<Case> cases = {
+        {{"in", "out"}, std::nullopt, std::nullopt},
+        {{"--deinterlace", "auto", "in", "out"}, 0, std::nullopt},
+        {{"--deinterlace=on", "in", "out"}, 1, std::nullopt},
+        {{"--deinterlace", "OFF", "--crop", "auto", "in", "out"}, 2, 1},
+        {{"--crop=off", "in", "out"}, std::nullopt, 0},
+    };
+    for (const Case& c : cases) {
+        const CliParseResult r = ParseCliArguments(c.args);
+        ASSERT_EQ(r.error, "") << c.args[0];
+        EXPECT_EQ(r.options.deinterlace, c.deinterlace) << c.args[0];
+        EXPECT_EQ(r.options.crop, c.crop) << c.args[0];
+    }
+    for (const std::vector<std::string>& bad :
+         std::vector<std::vector<std::string>>{{"--deinterlace", "yes", "in", "out"},
+                                               {"--crop", "on", "in", "out"},
+                                               {"in", "out", "--crop"}}) {
+        EXPECT_NE(ParseCliArguments(bad).error, "") << bad[0] << " " << bad[1];
+    }
+    EXPECT_EQ(ParseCliArguments({"--crop", "on", "in", "out"}).error,
+              "bad value for --crop: 'on' (expected auto or off)");
+}
+
 TEST(CliOptions, HelpExplainsEveryOption) {
     const std::string usage = CliUsage();
     for (const char* option : {"--audio", "--start", "--end", "--split", "--screen", "--max-size",
                                "--bitrate", "--stereo", "--mono", "--quality", "--codec",
                                "--stretch", "--overwrite", "--help", "SOURCE", "OUTPUT", "130",
                                "-s, --screen", "-m, --max-size", "-o, --output-folder FOLDER",
-                               "-q, --quiet", "-V, --version", "--frame-rate-limit", "1:02:03.5"}) {
+                               "-q, --quiet", "-V, --version", "--frame-rate-limit", "1:02:03.5",
+                               "--deinterlace M", "--crop M"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     }
 }

@@ -118,6 +118,16 @@ bool ChaptersValue(CliOptions& o, const std::string& v) {
     return true;
 }
 
+bool DeinterlaceValue(CliOptions& o, const std::string& v) {
+    static constexpr std::array<const char*, 3> modes = {"auto", "on", "off"};
+    return Choice<&CliOptions::deinterlace>(o, v, modes);
+}
+
+bool CropValue(CliOptions& o, const std::string& v) {
+    static constexpr std::array<const char*, 2> modes = {"off", "auto"};
+    return Choice<&CliOptions::crop>(o, v, modes);
+}
+
 bool OutputFolderValue(CliOptions& o, const std::string& v) {
     o.outputFolder = v;
     return !v.empty();
@@ -178,6 +188,15 @@ constexpr OptionRow kOptions[] = {
     {"stretch", 0, nullptr, nullptr,
      "stretch the picture to the screen instead of keeping its proportions",
      Set<&CliOptions::stretch>},
+    {"deinterlace", 0, "M", "auto, on or off",
+     "auto: deinterlace a source whose pictures are interlaced (marked so, or found so in "
+     "its first seconds); on: always; off: never (remembered; at first auto)",
+     DeinterlaceValue},
+    {"crop", 0, "M", "auto or off",
+     "auto: cut away black bars burnt into the picture, measured over the selection, so "
+     "that the picture fills more of the screen; off: keep the picture framed as the source "
+     "frames it (remembered; at first off)",
+     CropValue},
     {"output-folder", 'o', "FOLDER", "a folder name",
      "write each SOURCE's output into FOLDER under the source's name, with "
      "\".avi\" (or \".mp3\" with --audio); then every name given is a SOURCE",

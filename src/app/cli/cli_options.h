@@ -34,6 +34,8 @@ struct CliOptions {
     std::optional<std::uint8_t> quality;
     std::optional<std::uint8_t> codec; // 0 XviD, 1 DivX
     bool stretch = false;
+    std::optional<std::uint8_t> deinterlace; // 0 auto, 1 on, 2 off (the Deinterlace setting)
+    std::optional<std::uint8_t> crop;        // 1 auto: cut black bars away, 0 off (CropBlackBars)
     bool overwrite = false;
     bool verbose = false; // libav's own log lines on standard error
     bool quiet = false;   // only errors on standard error: no progress, no part lines

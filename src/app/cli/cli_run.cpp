@@ -70,6 +70,12 @@ void ApplySettingOverrides(const CliOptions& o) {
     if (o.codec) {
         Codec = *o.codec;
     }
+    if (o.deinterlace) {
+        Deinterlace = *o.deinterlace;
+    }
+    if (o.crop) {
+        CropBlackBars = *o.crop == 1;
+    }
     DeriveAudioFormat();
 }
 

@@ -148,6 +148,7 @@ TMainForm::TMainForm(MainFormHooks hooks, QWidget* parent)
     // 8. The saved interface level, without saving it again.
     AdvancedInterface = !AdvancedInterface;
     MenuAdvancedInterfaceClick(false);
+    ShowPictureSteps();
     // 9. Files dropped on the window open.
     setAcceptDrops(true);
 }
@@ -321,6 +322,11 @@ void TMainForm::BuildMenus() {
     MenuConvertToAudio->setCheckable(true);
     MenuConvertToVideo->setChecked(true);
     OptionsMenu->addSeparator();
+    MenuDeinterlace = AddItem(OptionsMenu, "Deinterlace");
+    MenuDeinterlace->setCheckable(true);
+    MenuCropBlackBars = AddItem(OptionsMenu, "Crop black bars");
+    MenuCropBlackBars->setCheckable(true);
+    OptionsMenu->addSeparator();
     MenuPreferences = AddItem(OptionsMenu, "Preferences");
 
     ToolsMenu = bar->addMenu(QStringLiteral("&Tools"));
@@ -346,6 +352,8 @@ void TMainForm::BuildMenus() {
     connect(MenuConvertToVideo, &QAction::triggered, this, [this] { MenuConvertToVideoClick(); });
     connect(MenuConvertToAudio, &QAction::triggered, this, [this] { MenuConvertToAudioClick(); });
     connect(MenuPreferences, &QAction::triggered, this, [this] { MenuPreferencesClick(); });
+    connect(MenuDeinterlace, &QAction::triggered, this, [this] { MenuDeinterlaceClick(); });
+    connect(MenuCropBlackBars, &QAction::triggered, this, [this] { MenuCropBlackBarsClick(); });
     connect(MenuSetStart, &QAction::triggered, this,
             [this] { SetStartBtnClick(State, m_selection); });
     connect(MenuSetEnd, &QAction::triggered, this, [this] { SetEndBtnClick(State, m_selection); });

@@ -98,6 +98,8 @@ public:
     QAction* MenuConvertToVideo = nullptr;
     QAction* MenuConvertToAudio = nullptr;
     QAction* MenuPreferences = nullptr;
+    QAction* MenuDeinterlace = nullptr;    // checked: deinterlace interlaced sources
+    QAction* MenuCropBlackBars = nullptr;  // checked: cut black bars burnt into the picture
     QAction* MenuSetStart = nullptr;
     QAction* MenuSetEnd = nullptr;
     QAction* MenuSplitByChapters = nullptr; // enabled for a source with chapters (a DVD title)
@@ -125,6 +127,9 @@ public:
     void MenuPreferencesClick();
     void MenuConvertToVideoClick();
     void MenuConvertToAudioClick();
+    void MenuDeinterlaceClick();
+    void MenuCropBlackBarsClick();
+    void ShowPictureSteps(); // the menu items and the preview follow the settings
     void ConvertVideoBtnClick();
     void ConvertAudioBtnClick();
     void Help2Click();

@@ -6,6 +6,7 @@
 #include "platform/user_texts/user_texts.h"
 
 #include "controls/image_button.h"
+#include "playback/graph/filter_graph.h"
 #include "conversion/planner/conversion_kinds.h"
 #include "conversion/planner/file_size_box.h"
 #include "settings/help/help_page.h"
@@ -48,6 +49,26 @@ void TMainForm::MenuPreferencesClick() {
     if (ScreenSize != remembered) {
         SetPhoneSkin(ScreenSize);
     }
+}
+
+// Deinterlacing is on when needed ("auto") or never; a setting of "always" (from the settings
+// file) shows checked and is kept until the item is clicked.
+void TMainForm::MenuDeinterlaceClick() {
+    Deinterlace = MenuDeinterlace->isChecked() ? (Deinterlace == 2 ? 0 : Deinterlace) : 2;
+    ShowPictureSteps();
+    SaveSettings();
+}
+
+void TMainForm::MenuCropBlackBarsClick() {
+    CropBlackBars = MenuCropBlackBars->isChecked();
+    ShowPictureSteps();
+    SaveSettings();
+}
+
+void TMainForm::ShowPictureSteps() {
+    MenuDeinterlace->setChecked(Deinterlace != 2);
+    MenuCropBlackBars->setChecked(CropBlackBars);
+    FilterGraphPlay->SetDeinterlace(Deinterlace != 2);
 }
 
 void TMainForm::MenuConvertToVideoClick() {

@@ -58,6 +58,18 @@ PartTimes ApplyFrameRateRule(TimelineClip& videoClip, TimelineClip& audioClip, d
     return {stop, std::max(stop, soundStop)};
 }
 
+// Deinterlacing and black-bar crop as remembered (or overridden for this run), with the
+// subtitles the host was asked for.
+PictureSteps PictureStepsOfSettings(const SubtitleBurn& subtitles) {
+    PictureSteps steps;
+    steps.deinterlace = Deinterlace == 1   ? DeinterlaceMode::On
+                        : Deinterlace == 2 ? DeinterlaceMode::Off
+                                           : DeinterlaceMode::Auto;
+    steps.crop = CropBlackBars ? BarCropMode::Auto : BarCropMode::Off;
+    steps.subtitles = subtitles;
+    return steps;
+}
+
 } // namespace
 
 namespace {
@@ -81,7 +93,7 @@ void ConvertVideoPartSteps(MainState& state, PartHost& host, const std::string& 
     const PartTimes times = ApplyFrameRateRule(videoClip, audioClip, range.Length);
     SetOutputFrame(videoGroup, state);
     videoClip.SetStretchMode(host.KeepAspectRatio() ? PreserveAspectRatio : StretchToFrame);
-    videoClip.SetPictureSteps(host.PictureChoices());
+    videoClip.SetPictureSteps(PictureStepsOfSettings(host.Subtitles()));
     SetPcmFormat(audioClip.Group(), layout);
 
     PendingOutput pending(output, state.OutputMayBeReplaced);

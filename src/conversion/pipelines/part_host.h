@@ -32,9 +32,8 @@ public:
     // KeepAspectRatioCheckBox: true keeps the picture's proportions with black bars.
     virtual bool KeepAspectRatio() const = 0;
 
-    // What is done to the source's pictures before they are fitted into the frame:
-    // deinterlacing, black-bar crop, the subtitles burnt in.
-    virtual PictureSteps PictureChoices() const { return {}; }
+    // The subtitles burnt into the picture; none unless the user chose some.
+    virtual SubtitleBurn Subtitles() const { return SubtitleBurn::None(); }
 
     // After "Can't set video codec properties (no permissions?)" (the encoder's profile could
     // not be written): true goes on with the part, its rate handed to the encoder directly, as

@@ -4,7 +4,8 @@
 #include "platform/encoders/video_encoder.h"
 #include "platform/engine/audio_clip_reader.h"
 #include "platform/engine/avi_output.h"
-#include "platform/engine/picture_fitter.h"
+#include "platform/engine/picture_graph.h"
+#include "platform/engine/picture_survey.h"
 #include "platform/engine/render_engine.h"
 #include "platform/engine/video_clip_reader.h"
 #include "platform/registry/registry_store.h"
@@ -18,6 +19,10 @@
 #include <thread>
 
 namespace {
+
+// The tallest screen for which an interlaced source gives one field, scaled, instead of being
+// deinterlaced.
+constexpr int kOneFieldMaxHeight = 288;
 
 // A source whose stream stops this much before where its header says it ends is treated as
 // damaged rather than silently padded. Header lengths of real files are often a little off.
@@ -61,7 +66,8 @@ struct PictureOrder {
     Kind kind = Kind::None; // None: a sound-only render
     av::Frame source;       // Source: a reference to the decoded picture, not a copy
     AVRational sampleAspect{1, 1};
-    int stretchMode = 0;
+    double mediaTime = 0; // Source: its time in the source
+    int clip = -1;        // Source: the clip it belongs to, by index in the group
 };
 
 // One step of the output as a reading thread hands it over: the picture of one frame, or the
@@ -133,6 +139,8 @@ public:
 
 private:
     ResultCode Prepare(std::string& error);
+    ResultCode ChainOf(const PlanClip& clip, int width, int height, PictureChain& chain,
+                       std::string& error);
     // The steps of the output one after another: their pictures, or their sound.
     void ProducePictures();
     void ProduceSound();
@@ -140,7 +148,13 @@ private:
     bool Hand(StepQueue& queue, ResultCode rc, const std::string& error, Step step);
     void Consume();
     ResultCode OrderPicture(std::int64_t k, PictureOrder& order, std::string& error);
-    const AVFrame* PictureFor(PictureOrder& order); // null when out of memory
+    // Encoding thread: hands an ordered source picture to the picture graph.
+    ResultCode Feed(PictureOrder& order, std::string& error);
+    // The picture a step shows once the graph has given what it was fed before: null when the
+    // step waits for the graph, or (with graphDone) when out of memory.
+    const AVFrame* PictureFor(const PictureOrder& order, bool graphDone, bool* waiting);
+    ResultCode EncodeStep(const Step& step, const AVFrame* picture, std::int64_t& frames,
+                          std::vector<EncodedChunk>& chunks, std::string& error);
     ResultCode MakeSound(std::int64_t from, std::int64_t to, std::vector<std::int16_t>& out,
                          std::string& error);
     ResultCode WriteChunks(std::vector<EncodedChunk>& chunks, std::string& error);
@@ -188,9 +202,11 @@ private:
     // shown for several frames (a source slower than the output) is fitted once and shown again.
     int m_lastOrderedClip = -1;
     std::int64_t m_lastOrderedFrame = -1;
-    // Encoding thread: the fitted pictures. The encoders only read them, so a picture shown
-    // again and every black frame are handed over as they are.
-    std::unique_ptr<PictureFitter> m_fitter;
+    // Encoding thread: the picture graph, built per clip from its chain, and the fitted pictures.
+    // The encoders only read them, so a picture shown again and every black frame are handed
+    // over as they are.
+    PictureGraph m_graph;
+    std::vector<PictureChain> m_chains; // by clip of the video group
     av::Frame m_lastPicture;
     av::Frame m_black;
     // Sound not yet written: it goes out a second at a time, so that the file holds one sound
@@ -214,6 +230,41 @@ void Render::Fail(ResultCode rc, const std::string& error) {
     }
     m_cancel = true;
     WakeQueues();
+}
+
+// The chain of a clip's pictures, with what its steps' `Auto` means for its source.
+ResultCode Render::ChainOf(const PlanClip& clip, int width, int height, PictureChain& chain,
+                           std::string& error) {
+    chain.width = width;
+    chain.height = height;
+    chain.stretchMode = clip.stretchMode;
+    if (!clip.hasStream || Stopping()) {
+        return result::Ok;
+    }
+    // Subtitles asked for and not found fail the render: a film without them may be no use.
+    ResultCode rc = FindSubtitleTrack(clip.steps.subtitles, clip.path, chain.subtitles, error);
+    if (result::Failed(rc)) {
+        return rc;
+    }
+    // A look that fails (or is stopped) leaves the picture as it is: the render then reads the
+    // source itself and tells what is wrong with it.
+    std::string ignored;
+    bool interlaced = clip.steps.deinterlace == DeinterlaceMode::On;
+    if (clip.steps.deinterlace == DeinterlaceMode::Auto) {
+        SurveyInterlace(clip.path, clip.mediaStart, &m_progress.stop, &interlaced, ignored);
+    }
+    if (interlaced) {
+        // On a small screen one field has all the lines the frame can show: taking it alone
+        // is as sharp as deinterlacing where the picture moves, and costs less than scaling
+        // the whole frame. A taller screen gets the motion-adaptive deinterlacer.
+        chain.deinterlacer =
+            height <= kOneFieldMaxHeight ? Deinterlacer::OneField : Deinterlacer::Motion;
+    }
+    if (clip.steps.crop == BarCropMode::Auto) {
+        SurveyBars(clip.path, clip.mediaStart, clip.mediaStop, &m_progress.stop, &chain.bars,
+                   ignored);
+    }
+    return result::Ok;
 }
 
 ResultCode Render::Prepare(std::string& error) {
@@ -275,7 +326,14 @@ ResultCode Render::Prepare(std::string& error) {
         if (result::Failed(rc)) {
             return rc;
         }
-        m_fitter = std::make_unique<PictureFitter>(v.width, v.height);
+        for (const PlanClip& c : m_video->clips) {
+            PictureChain chain;
+            rc = ChainOf(c, v.width, v.height, chain, error);
+            if (result::Failed(rc)) {
+                return rc;
+            }
+            m_chains.push_back(chain);
+        }
         m_output.AddVideo(v.width, v.height, m_frameRate, m_encoder->FourCC(),
                           m_encoder->BitRate());
     }
@@ -341,23 +399,51 @@ ResultCode Render::OrderPicture(std::int64_t k, PictureOrder& order, std::string
     }
     order.kind = PictureOrder::Kind::Source;
     order.sampleAspect = r.SampleAspect();
-    order.stretchMode = clip->stretchMode;
+    order.mediaTime = mediaTime;
+    order.clip = index;
     m_lastOrderedClip = index;
     m_lastOrderedFrame = r.FrameNumber();
     return result::Ok;
 }
 
-const AVFrame* Render::PictureFor(PictureOrder& order) {
-    if (order.kind == PictureOrder::Kind::Source) {
-        m_lastPicture = m_fitter->Fit(*order.source, order.sampleAspect, order.stretchMode);
-        order.source.reset(); // the decoder may reuse its buffer
-        return m_lastPicture.get();
+ResultCode Render::Feed(PictureOrder& order, std::string& error) {
+    if (order.kind != PictureOrder::Kind::Source) {
+        return result::Ok;
     }
-    if (order.kind == PictureOrder::Kind::Again && m_lastPicture) {
+    ResultCode rc = m_graph.SetChain(m_chains.at(static_cast<size_t>(order.clip)), error);
+    if (result::Succeeded(rc)) {
+        rc = m_graph.Push(*order.source, order.sampleAspect, order.mediaTime, error);
+    }
+    order.source.reset(); // the graph keeps its own reference as long as it needs it
+    return rc;
+}
+
+const AVFrame* Render::PictureFor(const PictureOrder& order, bool graphDone, bool* waiting) {
+    *waiting = false;
+    if (order.kind == PictureOrder::Kind::None) {
+        return nullptr; // a sound-only render
+    }
+    if (order.kind == PictureOrder::Kind::Source) {
+        av::Frame fitted = m_graph.Pull();
+        if (fitted) {
+            m_lastPicture = std::move(fitted);
+            return m_lastPicture.get();
+        }
+        if (!m_graph.DrawError().empty()) {
+            return nullptr;
+        }
+        if (!graphDone) {
+            *waiting = true;
+            return nullptr;
+        }
+        // The graph gave nothing for it: the picture before stays.
+    }
+    if (m_lastPicture) {
         return m_lastPicture.get();
     }
     if (!m_black) {
-        m_black = m_fitter->Black(); // nothing shown yet: black
+        const VideoInfo& v = m_video->type.video;
+        m_black = BlackPicture(v.width, v.height); // nothing shown yet: black
     }
     return m_black.get();
 }
@@ -508,54 +594,86 @@ bool Render::OverBudget(std::int64_t framesSoFar) const {
     return static_cast<double>(m_videoBytes) > allowed;
 }
 
+ResultCode Render::EncodeStep(const Step& step, const AVFrame* picture, std::int64_t& frames,
+                              std::vector<EncodedChunk>& chunks, std::string& error) {
+    ResultCode rc = result::Ok;
+    if (step.picture.kind != PictureOrder::Kind::None) {
+        // Fitted even when the budget keeps it from being encoded: a later frame may show it
+        // again.
+        if (picture == nullptr) {
+            error = m_graph.DrawError().empty() ? "Cannot scale the picture" : m_graph.DrawError();
+            rc = result::OutOfMemory;
+        } else if (m_videoBytes > 0 && OverBudget(frames)) {
+            // The encoder cannot get down to its bit rate (its coarsest quantiser is still too
+            // fine for the picture): the previous picture stays for this frame, until the file is
+            // back within its budget. An empty chunk is how AVI says so; players show the last
+            // picture again. Giving the encoder the same picture instead still costs hundreds of
+            // bytes a frame on a noisy source, as it keeps refining its coarse copy, and that
+            // alone can eat the whole budget. Time is kept: the picture just moves less often.
+            std::vector<EncodedChunk> repeat(1);
+            rc = WriteChunks(repeat, error);
+            ++m_repeatedFrames;
+        } else {
+            rc = m_encoder->Encode(*picture, chunks, error);
+            if (result::Succeeded(rc)) {
+                rc = WriteChunks(chunks, error);
+            }
+        }
+        ++frames;
+    }
+    const std::vector<std::int16_t>& sound = step.sound;
+    if (result::Succeeded(rc) && !sound.empty()) {
+        m_pendingSound.insert(m_pendingSound.end(), sound.begin(), sound.end());
+        rc = WriteSound(false, error);
+    }
+    return rc;
+}
+
 void Render::Consume() {
     std::string error;
     std::vector<EncodedChunk> chunks;
     std::int64_t frames = 0;
-    for (std::int64_t k = 0; !Stopping(); ++k) {
+    std::int64_t k = 0; // steps written
+    // Steps taken in, in order; the first ones may wait for their picture to leave the graph,
+    // which holds some back (a deinterlacer looks one picture ahead).
+    std::deque<Step> waiting;
+    bool inputDone = false;
+    while (!Stopping()) {
+        ResultCode rc = result::Ok;
         Step pictureStep, soundStep;
         if ((m_video != nullptr && !m_pictures.Pop(pictureStep)) ||
             (m_audio != nullptr && !m_sounds.Pop(soundStep))) {
-            break;
-        }
-        ResultCode rc = result::Ok;
-        if (pictureStep.picture.kind != PictureOrder::Kind::None) {
-            // Fitted even when the budget keeps it from being encoded: a later frame may show
-            // it again.
-            const AVFrame* picture = PictureFor(pictureStep.picture);
-            if (picture == nullptr) {
-                error = "Cannot scale the picture";
-                rc = result::OutOfMemory;
-            } else if (m_videoBytes > 0 && OverBudget(frames)) {
-                // The encoder cannot get down to its bit rate (its coarsest quantiser is still
-                // too fine for the picture): the previous picture stays for this frame, until
-                // the file is back within its budget. An empty chunk is how AVI says so; players
-                // show the last picture again. Giving the encoder the same picture instead still
-                // costs hundreds of bytes a frame on a noisy source, as it keeps refining its
-                // coarse copy, and that alone can eat the whole budget. Time is kept: the
-                // picture just moves less often.
-                std::vector<EncodedChunk> repeat(1);
-                rc = WriteChunks(repeat, error);
-                ++m_repeatedFrames;
-            } else {
-                rc = m_encoder->Encode(*picture, chunks, error);
-                if (result::Succeeded(rc)) {
-                    rc = WriteChunks(chunks, error);
-                }
+            if (Stopping()) {
+                break;
             }
-            ++frames;
+            inputDone = true;
+            rc = m_graph.Finish(error);
+        } else {
+            pictureStep.sound = std::move(soundStep.sound);
+            rc = Feed(pictureStep.picture, error);
+            waiting.push_back(std::move(pictureStep));
         }
-        const std::vector<std::int16_t>& sound = soundStep.sound;
-        if (result::Succeeded(rc) && !sound.empty()) {
-            m_pendingSound.insert(m_pendingSound.end(), sound.begin(), sound.end());
-            rc = WriteSound(false, error);
+        while (result::Succeeded(rc) && !waiting.empty()) {
+            bool later = false;
+            const AVFrame* picture = PictureFor(waiting.front().picture, inputDone, &later);
+            if (later) {
+                break;
+            }
+            rc = EncodeStep(waiting.front(), picture, frames, chunks, error);
+            waiting.pop_front();
+            if (result::Succeeded(rc)) {
+                m_progress.position = static_cast<std::int64_t>(std::llround(StepEnd(k) * 1e7));
+                ++k;
+            }
         }
         if (result::Failed(rc)) {
             Fail(rc, error);
             CloseQueues();
             return;
         }
-        m_progress.position = static_cast<std::int64_t>(std::llround(StepEnd(k) * 1e7));
+        if (inputDone) {
+            break;
+        }
     }
     if (Stopping()) {
         CloseQueues();

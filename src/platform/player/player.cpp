@@ -288,6 +288,11 @@ void Player::SetVolume(int hundredthsDb) {
     mpv_set_property(m_core.get(), "volume", MPV_FORMAT_DOUBLE, &volume);
 }
 
+void Player::SetDeinterlace(bool on) {
+    int flag = on ? 1 : 0;
+    mpv_set_property(m_core.get(), "deinterlace", MPV_FORMAT_FLAG, &flag);
+}
+
 double Player::OutputVolume() const {
     double volume = 0;
     mpv_get_property(m_core.get(), "volume", MPV_FORMAT_DOUBLE, &volume);

@@ -72,6 +72,9 @@ public:
     void SetVolume(int hundredthsDb);
     // The level the player applies now, on libmpv's own scale 0..100 (0 is silence).
     double OutputVolume() const;
+    // libmpv's deinterlacer, which works on the pictures the decoder marks interlaced.
+    void SetDeinterlace(bool on);
+    bool Deinterlacing() const { return PropertyFlag("deinterlace"); }
 
     ResultCode GetDuration(std::int64_t& refTime) const;
     // While a seek is pending (SeekPending), the position reported is its target.

@@ -169,6 +169,20 @@ ResultCode TFilterGraph::RenderFile(const std::string& path) {
 void TFilterGraph::UpdateGraph() {
     // Balance (centred) and rate (normal speed) are never changed, and a new player starts so.
     ApplyVolume();
+    if (Active()) {
+        m_player->SetDeinterlace(m_deinterlace);
+    }
+}
+
+void TFilterGraph::SetDeinterlace(bool on) {
+    m_deinterlace = on;
+    if (Active()) {
+        m_player->SetDeinterlace(on);
+    }
+}
+
+bool TFilterGraph::Deinterlacing() const {
+    return Active() ? m_player->Deinterlacing() : m_deinterlace;
 }
 
 bool TFilterGraph::Play() {

@@ -59,6 +59,9 @@ public:
     int Volume() const { return m_volume; }
     // What the player applies now, on its own scale 0..100 (0 silence); 0 while inactive.
     double OutputVolume() const;
+    // Whether the player deinterlaces the pictures marked interlaced; kept across graphs.
+    void SetDeinterlace(bool on);
+    bool Deinterlacing() const;
     void SetPosition(int ms);
     // While a seek is pending, the position of its target.
     int GetPosition() const;
@@ -102,6 +105,7 @@ private:
     bool m_graphEdit = false;
     bool m_linearVolume = true;
     int m_volume = 10000;
+    bool m_deinterlace = false;
     std::vector<IFilter*> m_filters;
     std::vector<IEvent*> m_notifiers;
     player::UiThreadPoster m_notify;

@@ -136,6 +136,9 @@ void LoadSettings() {
     Quality = static_cast<std::uint8_t>(InRangeOr(read(SectionAudio, "Quality", 1), 0, 1, 0));
     Volume = InRangeOr(read(SectionAudio, "Volume", 100), 0, 100, 100);
     SoundDelayAtHalfRate = ClampInt(read(SectionVideo, "SoundDelayAtHalfRate", 0), 0, 1000);
+    Deinterlace =
+        static_cast<std::uint8_t>(InRangeOr(read(SectionVideo, "Deinterlace", 0), 0, 2, 0));
+    CropBlackBars = read(SectionVideo, "CropBlackBars", 0) != 0;
 
     DeriveAudioFormat();
     MovieFrameRate = 0.0;
@@ -159,4 +162,6 @@ void SaveSettings() {
     write(SectionAudio, "Stereo", Stereo ? 1 : 0);
     write(SectionAudio, "Quality", Quality);
     write(SectionAudio, "Volume", Volume);
+    write(SectionVideo, "Deinterlace", Deinterlace);
+    write(SectionVideo, "CropBlackBars", CropBlackBars ? 1 : 0);
 }

@@ -19,6 +19,8 @@ extern std::int32_t ReduceFramesThreshold;
 extern bool Stereo;
 extern std::uint8_t Quality; // 0 = 22050 Hz, 1 = 32000 Hz
 extern std::int32_t Volume;  // percent
+extern std::uint8_t Deinterlace; // 0 = when the source is interlaced, 1 = always, 2 = never
+extern bool CropBlackBars;       // cut black bars burnt into the source away
 
 // Milliseconds by which the sound follows the picture in an output whose frame rate was halved
 // ("Video" section, "SoundDelayAtHalfRate", 0..1000, default 0: in sync). Only for a player
@@ -49,12 +51,12 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Computes AppDir, reads the ten stored values from the settings file applying each value's
+// Computes AppDir, reads the stored values from the settings file applying each value's
 // loading rule, derives the audio format and clears MovieFrameRate. Never reports anything: a
 // missing or unreadable file gives the defaults.
 void LoadSettings();
 
-// Writes all ten stored values as they stand, one after the other, each landing in the file at
+// Writes all stored values as they stand, one after the other, each landing in the file at
 // once. Raises ESettingsWriteError at the first value that cannot be written; the values before
 // it stay written. Needs AppDir (LoadSettings).
 void SaveSettings();

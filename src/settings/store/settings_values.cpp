@@ -11,6 +11,8 @@ bool Stereo = false;
 std::uint8_t Quality = 0;
 std::int32_t Volume = 0;
 std::int32_t SoundDelayAtHalfRate = 0;
+std::uint8_t Deinterlace = 0;
+bool CropBlackBars = false;
 
 std::int32_t AudioSampleRate = 0;
 std::int32_t AudioBitRate = 0;

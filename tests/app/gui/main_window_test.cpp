@@ -227,6 +227,27 @@ TEST_F(MainWindowTest, StartsWithTheSavedSkinAndLevelWithoutRewritingTheSettings
     EXPECT_NE(ReadFileBytes(IniFile()).find("AdvancedInterface=0"), std::string::npos);
 }
 
+// Deinterlacing starts checked (when needed) and crop unchecked; each click is remembered at
+// once and the preview follows the deinterlacing choice.
+TEST_F(MainWindowTest, PictureStepItemsAreRememberedAndReachThePreview) {
+    Start();
+    ASSERT_TRUE(form->MenuDeinterlace->isCheckable() && form->MenuCropBlackBars->isCheckable());
+    EXPECT_TRUE(form->MenuDeinterlace->isChecked());
+    EXPECT_FALSE(form->MenuCropBlackBars->isChecked());
+    EXPECT_TRUE(form->FilterGraphPlay->Deinterlacing());
+    form->MenuDeinterlace->trigger();
+    form->MenuCropBlackBars->trigger();
+    EXPECT_FALSE(form->FilterGraphPlay->Deinterlacing());
+    const std::string ini = ReadFileBytes(IniFile());
+    EXPECT_NE(ini.find("Deinterlace=2"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("CropBlackBars=1"), std::string::npos) << ini;
+    EXPECT_EQ(Deinterlace, 2);
+    EXPECT_TRUE(CropBlackBars);
+    form->MenuDeinterlace->trigger();
+    EXPECT_EQ(Deinterlace, 0);
+    EXPECT_TRUE(form->FilterGraphPlay->Deinterlacing());
+}
+
 TEST_F(MainWindowTest, MenusCarryExactlyTheirCaptionsAndNothingCanBeConvertedAtStart) {
     Start();
     std::vector<std::string> captions;
@@ -242,7 +263,7 @@ TEST_F(MainWindowTest, MenusCarryExactlyTheirCaptionsAndNothingCanBeConvertedAtS
                             "&View: Simple / Advanced Interface",
                             "&Play: Play / Pause Stop",
                             "&Options: Switch to video convertion (avi) Switch to audio "
-                            "convertion (mp3) - Preferences",
+                            "convertion (mp3) - Deinterlace Crop black bars - Preferences",
                             "&Tools: Set Start Set End Split by Chapters - Start Conversion",
                             "&Help: Help - &About...",
                         }));

@@ -59,6 +59,7 @@ void BuildPart(const PartSpec& part, Timeline& timeline) {
         vt.video.imageSize = ((part.width + 3) & ~3) * part.height * (vt.video.bitCount / 8);
         ASSERT_EQ(video.SetMediaType(vt), result::Ok);
         videoClip->SetStretchMode(part.stretchMode);
+        videoClip->SetPictureSteps(part.steps);
     }
     MediaType at;
     ASSERT_EQ(audio.GetMediaType(&at), result::Ok);

@@ -22,6 +22,7 @@ struct PartSpec {
     double threshold = 18; // frame rate above which the output runs at half the rate
     bool divx = false;
     int sampleRate = 32000, channels = 1;
+    PictureSteps steps; // deinterlacing, black-bar crop, subtitles
 };
 
 struct RenderOutcome {
