@@ -438,7 +438,7 @@ const AVFrame* Render::PictureFor(const PictureOrder& order, bool graphDone, boo
         }
         // The graph gave nothing for it: the picture before stays.
     }
-    if (m_lastPicture) {
+    if (order.kind != PictureOrder::Kind::Black && m_lastPicture) {
         return m_lastPicture.get();
     }
     if (!m_black) {

@@ -26,6 +26,8 @@ const char* const DefaultFile = "[Main]\n"
                                 "Codec=0\n"
                                 "bitrate=400\n"
                                 "ReduceFramesThreshold=18\n"
+                                "Deinterlace=0\n"
+                                "CropBlackBars=0\n"
                                 "[Audio]\n"
                                 "Stereo=0\n"
                                 "Quality=1\n"
@@ -207,6 +209,8 @@ TEST_F(SettingsTest, SaveWritesWhatTheProgramUsedAndKeepsForeignEntries) {
                                                 "Extra=keep\n"
                                                 "Codec=0\n"
                                                 "ReduceFramesThreshold=18\n"
+                                                "Deinterlace=0\n"
+                                                "CropBlackBars=0\n"
                                                 "[Other]\n"
                                                 "x=1\n"
                                                 "[Main]\n"
@@ -221,7 +225,7 @@ TEST_F(SettingsTest, SaveWritesWhatTheProgramUsedAndKeepsForeignEntries) {
     LoadSettings();
     EXPECT_EQ(MaxFileSize, 250);
 
-    // Every save rewrites all ten keys, also those the program did not change.
+    // Every save rewrites all keys, also those the program did not change.
     WriteIni("[Audio]\nVolume=5\n");
     SaveSettings();
     EXPECT_EQ(pvtest::ReadFileBytes(IniPath()).find("Volume=5"), std::string::npos);
@@ -241,9 +245,11 @@ TEST_F(SettingsTest, ValuesSurviveARestart) {
     Stereo = true;
     Quality = 0;
     Volume = 35;
+    Deinterlace = 2;
+    CropBlackBars = true;
     SaveSettings();
-    AdvancedInterface = AutoPlay = Stereo = false;
-    ScreenSize = Codec = Quality = 9;
+    AdvancedInterface = AutoPlay = Stereo = CropBlackBars = false;
+    ScreenSize = Codec = Quality = Deinterlace = 9;
     MaxFileSize = VideoBitRate = ReduceFramesThreshold = Volume = -1;
     LoadSettings();
     EXPECT_TRUE(AdvancedInterface);
@@ -256,7 +262,18 @@ TEST_F(SettingsTest, ValuesSurviveARestart) {
     EXPECT_TRUE(Stereo);
     EXPECT_EQ(Quality, 0);
     EXPECT_EQ(Volume, 35);
+    EXPECT_EQ(Deinterlace, 2);
+    EXPECT_TRUE(CropBlackBars);
     EXPECT_EQ(AudioBitRate, 64);
+}
+
+TEST_F(SettingsTest, ADeinterlaceValueOutOfRangeMeansWhenNeeded) {
+    for (const char* value : {"3", "-1", "x"}) {
+        WriteIni(std::string("[Video]\nDeinterlace=") + value + "\nCropBlackBars=7\n");
+        LoadSettings();
+        EXPECT_EQ(Deinterlace, 0) << value;
+        EXPECT_TRUE(CropBlackBars) << value;
+    }
 }
 
 TEST_F(SettingsTest, AFailedSaveNamesTheFile) {
