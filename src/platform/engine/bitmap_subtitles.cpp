@@ -1,5 +1,7 @@
 #include "platform/engine/bitmap_subtitles.h"
 
+#include "platform/engine/media_input.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -25,14 +27,13 @@ std::uint8_t Clip8(double v) {
 
 ResultCode BitmapSubtitles::Open(const SubtitleTrack& track, double mediaStart,
                                  std::string& error) {
-    AVFormatContext* raw = nullptr;
-    if (avformat_open_input(&raw, track.path.c_str(), nullptr, nullptr) < 0) {
-        error = "Cannot read the subtitles of " + track.path;
-        return result::UnknownFileType;
+    std::string why;
+    if (const ResultCode rc = OpenSourceFormat(track.path, m_format, why); result::Failed(rc)) {
+        error = "Cannot read the subtitles of " + track.path + " (" + why + ")";
+        return rc;
     }
-    m_format.reset(raw);
-    if (avformat_find_stream_info(raw, nullptr) < 0 || track.stream < 0 ||
-        track.stream >= static_cast<int>(raw->nb_streams)) {
+    AVFormatContext* raw = m_format.get();
+    if (track.stream < 0 || track.stream >= static_cast<int>(raw->nb_streams)) {
         error = "Cannot read the subtitles of " + track.path;
         return result::UnknownFileType;
     }

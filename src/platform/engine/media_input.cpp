@@ -48,6 +48,30 @@ void MediaInput::SeekBefore(double mediaTime) {
     avcodec_flush_buffers(decoder.get());
 }
 
+ResultCode OpenSourceFormat(const std::string& path, av::InputContext& format, std::string& error) {
+    AVFormatContext* raw = avformat_alloc_context();
+    if (const auto title = dvd::ParseTitleSourceName(path)) {
+        if (const ResultCode opened = dvd::OpenTitleInput(*title, raw, error);
+            result::Failed(opened)) {
+            return opened;
+        }
+        format.reset(raw);
+        return result::Ok;
+    }
+    int rc = avformat_open_input(&raw, path.c_str(), nullptr, nullptr);
+    if (rc < 0) {
+        error = "Cannot open " + path + ": " + av::ErrorText(rc);
+        return rc == AVERROR(ENOENT) ? result::FileNotFound : result::UnknownFileType;
+    }
+    format.reset(raw);
+    rc = avformat_find_stream_info(raw, nullptr);
+    if (rc < 0) {
+        error = "Cannot read the streams of " + path + ": " + av::ErrorText(rc);
+        return result::UnknownFileType;
+    }
+    return result::Ok;
+}
+
 ResultCode OpenMediaInput(const std::string& path, AVMediaType type, const std::atomic<bool>* stop,
                           MediaInput& input, std::string& error, const OutputPictures& output) {
     // Failures reach the user through the render's own error text.

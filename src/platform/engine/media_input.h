@@ -23,6 +23,10 @@ struct MediaInput {
     void SeekBefore(double mediaTime);
 };
 
+// Opens a source's container alone (a file, or a DVD title by its source name), its streams
+// listed. On failure `error` says why.
+ResultCode OpenSourceFormat(const std::string& path, av::InputContext& format, std::string& error);
+
 // Opens path and a decoder for its best stream of the given type. `stop`, when set, aborts
 // blocking reads. A video decoder gets its threads by what `output` asks of it. On failure
 // `error` says why.

@@ -1,6 +1,7 @@
 #include "platform/engine/subtitle_source.h"
 
 #include "platform/av/av_handles.h"
+#include "platform/engine/media_input.h"
 
 #include <filesystem>
 
@@ -21,19 +22,15 @@ ResultCode FindSubtitleTrack(const SubtitleBurn& burn, const std::string& source
     }
     const std::string path = burn.kind == SubtitleBurn::Kind::File ? burn.path : sourcePath;
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) {
+    if (burn.kind == SubtitleBurn::Kind::File && !std::filesystem::is_regular_file(path, ec)) {
         error = "Cannot find the subtitles " + path;
         return result::FileNotFound;
     }
-    AVFormatContext* raw = nullptr;
-    if (avformat_open_input(&raw, path.c_str(), nullptr, nullptr) < 0) {
-        error = "Cannot read the subtitles of " + path;
-        return result::UnknownFileType;
-    }
-    av::InputContext fmt(raw);
-    if (avformat_find_stream_info(fmt.get(), nullptr) < 0) {
-        error = "Cannot read the subtitles of " + path;
-        return result::UnknownFileType;
+    av::InputContext fmt;
+    std::string why;
+    if (const ResultCode rc = OpenSourceFormat(path, fmt, why); result::Failed(rc)) {
+        error = "Cannot read the subtitles of " + path + " (" + why + ")";
+        return rc;
     }
     int textIndex = 0;
     for (unsigned i = 0; i < fmt->nb_streams; ++i) {
