@@ -9,6 +9,9 @@ build_packages=(
   build-essential cmake pkg-config
   # Qt 6 widgets, with the platform plugins (offscreen for tests, xcb/wayland for users)
   qt6-base-dev qt6-qpa-plugins libgl-dev fonts-dejavu-core
+  # Qt's translation tools and Python: the build makes the translation template and compiles
+  # the translations
+  qt6-l10n-tools python3
   # decoding, filtering, scaling and muxing
   libavformat-dev libavcodec-dev libavfilter-dev libswscale-dev libswresample-dev libavutil-dev
   # the encoders and the preview player
@@ -34,6 +37,8 @@ packages=("${build_packages[@]}"
   # the installed desktop entry, the metainfo, the manual pages and the shell completion are
   # checked as a packager and a desktop would (desktop-file-validate, appstreamcli, man, bash)
   desktop-file-utils appstream man-db bash-completion zsh
+  # the window's task-bar progress and notifications are checked on a private session bus
+  dbus-daemon
   # the sanitized test build and the fuzzer (make test-sanitize, make fuzz): clang with its
   # sanitizer and libFuzzer run-time libraries; the fuzzer's hand-made seeds are written by Python
   clang libclang-rt-14-dev python3

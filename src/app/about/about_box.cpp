@@ -2,17 +2,23 @@
 
 #include "controls/modal.h"
 #include "platform/version/version.h"
+#include "settings/help/help_page.h"
 
 #include <QPainter>
 #include <qdrawutil.h>
 
 namespace {
 
-// Addresses under the reserved ".example" name until the project has its own.
 const char* const kDeveloper = "The Portavid team";
-const char* const kWebSite = "https://www.portavid.example/";
-const char* const kWebSiteShown = "www.portavid.example";
-const char* const kSupportMail = "support@portavid.example";
+// The project's public address, given to the build (PV_PROJECT_URL); empty when the build was
+// given none. The links never show an address that does not exist: without one, the web-site
+// link opens the help page that comes with the program.
+const char* const kProjectUrl = PV_PROJECT_URL;
+
+// What a link shows of an address: its host and path, without the scheme.
+QString ShownAddress(const QUrl& address) {
+    return (address.host() + address.path()).chopped(address.path().endsWith('/') ? 1 : 0);
+}
 
 // A panel with a lowered outer and a raised inner bevel.
 class BevelPanel : public QFrame {
@@ -67,11 +73,14 @@ TAboutBox::TAboutBox(QWidget* parent)
     Comments = Text(Panel, QStringLiteral("Developer:"), 8, 115);
     Label3 = Text(Panel, QString::fromUtf8(kDeveloper), 124, 115);
     Label1 = Text(Panel, QStringLiteral("Web Site:"), 8, 134);
-    Label4 =
-        Link(Panel, QString::fromUtf8(kWebSiteShown), QUrl(QString::fromUtf8(kWebSite)), 124, 134);
+    const QUrl project(QString::fromUtf8(kProjectUrl));
+    Label4 = project.isValid() && !project.isEmpty()
+                 ? Link(Panel, ShownAddress(project), project, 124, 134)
+                 : Link(Panel, QStringLiteral("Help_Converter.htm"), HelpPageUrl(), 124, 134);
     Label2 = Text(Panel, QStringLiteral("Technical Support:"), 8, 153);
-    Label5 = Link(Panel, QString::fromUtf8(kSupportMail),
-                  QUrl(QStringLiteral("mailto:") + QString::fromUtf8(kSupportMail)), 124, 153);
+    // Help with a problem: the troubleshooting part of the help page.
+    Label5 = Link(Panel, QStringLiteral("Troubleshooting"),
+                  HelpPageUrl(QStringLiteral("troubleshooting")), 124, 153);
 
     OkBtn = AddCaptionButton(pictures::Caption::Ok, QRect(192, 196, 96, 25), mrOk);
     OkBtn->SetDefault(true);

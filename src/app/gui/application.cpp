@@ -3,6 +3,7 @@
 #include "controls/modal.h"
 #include "program_pictures.h"
 #include "platform/user_texts/tell_user.h"
+#include "platform/user_texts/translation.h"
 #include "platform/user_texts/user_texts.h"
 
 #include <QIcon>
@@ -22,7 +23,8 @@ PortavidApplication::PortavidApplication(int& argc, char** argv) : QApplication(
     setWindowIcon(QIcon::fromTheme(QString::fromLatin1(kDesktopId), own));
     SetApplicationExceptionHandler(&PortavidApplication::ShowApplicationError);
     SetErrorBoxHandler([](const std::string& text) {
-        QMessageBox box(QMessageBox::NoIcon, QString::fromLatin1(user_text::ErrorBoxCaption),
+        QMessageBox box(QMessageBox::NoIcon,
+                        QString::fromStdString(TranslatedText(user_text::ErrorBoxCaption)),
                         QString::fromStdString(text), QMessageBox::Ok);
         ExecModal(box);
     });
@@ -44,7 +46,7 @@ bool PortavidApplication::notify(QObject* receiver, QEvent* event) {
 }
 
 void PortavidApplication::ShowApplicationError(const std::exception& error) {
-    QMessageBox box(QMessageBox::Critical, QString::fromLatin1(kApplicationTitle),
+    QMessageBox box(QMessageBox::Critical, QString::fromLatin1(kMessageCaption),
                     QString::fromStdString(ErrorDisplayText(error.what())), QMessageBox::Ok);
     ExecModal(box);
 }

@@ -5,6 +5,7 @@
 // the program. Every dialog runs through ExecModal.
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -16,7 +17,10 @@ QFileDialog* MakeOpenDialog(QWidget* parent, const QString& filter);
 // Save dialogs ask before overwriting an existing file and add the default suffix.
 QFileDialog* MakeSaveDialog(QWidget* parent, const QString& defaultSuffix, const QString& filter);
 
-// Runs an open dialog; the chosen file, or nothing when the user cancelled.
-std::optional<QString> RunOpenDialog(QFileDialog& dialog);
+// Runs an open dialog; the chosen files (several may be chosen at once), or none when the user
+// cancelled.
+QStringList RunOpenDialog(QFileDialog& dialog);
+// Asks for a folder, starting in the folder chosen last for saving; nothing when cancelled.
+std::optional<QString> RunFolderDialog(QWidget* parent, const QString& caption);
 // Runs a save dialog; a read-only file is refused with a message and the dialog comes again.
 std::optional<QString> RunSaveDialog(QFileDialog& dialog);

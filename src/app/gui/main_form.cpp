@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QLabel>
@@ -31,6 +32,12 @@ constexpr QSize kClientSize{629, 500};
 using pictures::Caption;
 using pictures::Tool;
 
+// A caption or hint of the window in the user's language; the English texts are marked where
+// they stand with QT_TRANSLATE_NOOP for the translation tools.
+QString Tr(const char* text) {
+    return QCoreApplication::translate("TMainForm", text);
+}
+
 QWidget* MakeArea(QWidget* client, const QRect& bounds) {
     auto* area = new QWidget(client);
     area->setGeometry(bounds);
@@ -43,7 +50,7 @@ TImageButton* MakeButton(QWidget* parent, const pictures::ButtonFace& face, QPoi
     button->setGeometry(QRect(at, face.normal.size()));
     button->SetFaces(face.normal, face.down, face.disabled);
     if (hint != nullptr) {
-        button->setToolTip(QString::fromLatin1(hint));
+        button->setToolTip(Tr(hint));
     }
     return button;
 }
@@ -59,26 +66,21 @@ QLabel* MakePicture(QWidget* parent, const QImage& picture, QPoint at) {
     return label;
 }
 
-// The window's sizes were made for a narrow font; where the desktop's font is wider, a caption
-// takes a condensed face rather than being cut off, and only if even that does not fit, the
-// control grows to the right.
-void FitCaption(QWidget* control) {
-    if (control->sizeHint().width() <= control->width()) {
+// The window's sizes were made for a narrow font. Where the desktop's font is wider, a caption
+// keeps the window's font (a condensed face would look smaller than its neighbours' text) and the
+// control grows to the right into `neighbour`, which gives up that much of its left side.
+void FitCaption(QWidget* control, QWidget* neighbour) {
+    const int wanted = control->sizeHint().width();
+    if (wanted <= control->width()) {
         return;
     }
-    for (const int stretch : {QFont::SemiCondensed, QFont::Condensed}) {
-        QFont narrower = control->font();
-        narrower.setStretch(stretch);
-        control->setFont(narrower);
-        if (control->sizeHint().width() <= control->width()) {
-            return;
-        }
-    }
-    control->resize(control->sizeHint().width(), control->height());
+    const int grown = wanted - control->width();
+    control->resize(wanted, control->height());
+    neighbour->setGeometry(neighbour->geometry().adjusted(grown, 0, 0, 0));
 }
 
 QAction* AddItem(QMenu* menu, const char* caption) {
-    return menu->addAction(QString::fromLatin1(caption));
+    return menu->addAction(Tr(caption));
 }
 
 } // namespace
@@ -161,19 +163,24 @@ TMainForm::~TMainForm() {
 
 void TMainForm::BuildTopBar(QWidget* client) {
     QWidget* bar = MakeArea(client, QRect(0, 0, 629, 30));
-    OpenVideoFileBtn = MakeToolButton(bar, Tool::OpenVideo, {5, 4}, "Open video file");
-    OpenAudioFileBtn = MakeToolButton(bar, Tool::OpenAudio, {30, 4}, "Open audio file");
+    OpenVideoFileBtn = MakeToolButton(bar, Tool::OpenVideo, {5, 4},
+                                      QT_TRANSLATE_NOOP("TMainForm", "Open video file"));
+    OpenAudioFileBtn = MakeToolButton(bar, Tool::OpenAudio, {30, 4},
+                                      QT_TRANSLATE_NOOP("TMainForm", "Open audio file"));
     ConvertVideoBtn =
-        MakeToolButton(bar, Tool::VideoMode, {61, 4}, "Switch to video convertion (avi)");
+        MakeToolButton(bar, Tool::VideoMode, {61, 4},
+                       QT_TRANSLATE_NOOP("TMainForm", "Switch to video convertion (avi)"));
     ConvertAudioBtn =
-        MakeToolButton(bar, Tool::AudioMode, {86, 4}, "Switch to audio convertion (mp3)");
+        MakeToolButton(bar, Tool::AudioMode, {86, 4},
+                       QT_TRANSLATE_NOOP("TMainForm", "Switch to audio convertion (mp3)"));
     for (TImageButton* mode : {ConvertVideoBtn, ConvertAudioBtn}) {
         mode->SetGI(2);
         mode->SetEnabled(false);
     }
     ConvertVideoBtn->SetDown(true);
     AdvancedInterfaceBtn =
-        MakeToolButton(bar, Tool::AdvancedInterface, {117, 4}, "Advanced Interface On / Off");
+        MakeToolButton(bar, Tool::AdvancedInterface, {117, 4},
+                       QT_TRANSLATE_NOOP("TMainForm", "Advanced Interface On / Off"));
 
     FileSizeCombo = new QComboBox(bar);
     FileSizeCombo->setEditable(true);
@@ -181,11 +188,13 @@ void TMainForm::BuildTopBar(QWidget* client) {
                              QStringLiteral("500")});
     FileSizeCombo->lineEdit()->setMaxLength(4);
     FileSizeCombo->setInsertPolicy(QComboBox::NoInsert);
+    // A number is typed whole: completing a typed "1" to "120" would change what the user meant.
+    FileSizeCombo->setCompleter(nullptr);
     FileSizeCombo->setGeometry(172, 4, 48, 22);
     FileSizeCombo->lineEdit()->installEventFilter(this);
     FileSizeCombo->installEventFilter(this);
 
-    Label2 = new QLabel(QStringLiteral("Max File Size in MB"), bar);
+    Label2 = new QLabel(Tr(QT_TRANSLATE_NOOP("TMainForm", "Max File Size in MB")), bar);
     Label2->move(223, 8);
     Label2->adjustSize();
 
@@ -197,7 +206,7 @@ void TMainForm::BuildTopBar(QWidget* client) {
     SoundVolumeTracker->SetMinimum(0);
     SoundVolumeTracker->SetMaximum(100);
     SoundVolumeTracker->SetValue(100);
-    SoundVolumeTracker->setToolTip(QStringLiteral("Sound Volume"));
+    SoundVolumeTracker->setToolTip(Tr(QT_TRANSLATE_NOOP("TMainForm", "Sound Volume")));
     SoundImage = MakePicture(bar, pictures::SpeakerPicture(), {594, 5});
     MuteImage = MakePicture(bar, pictures::MutedSpeakerPicture(), {610, 5});
     SoundImage->hide();
@@ -224,25 +233,26 @@ void TMainForm::BuildPictureArea(QWidget* client) {
 void TMainForm::BuildToolBar(QWidget* client) {
     QWidget* bar = MakeArea(client, QRect(0, 399, 629, 27));
     ImageListPlay = pictures::ImageListPlay();
-    PlayPauseBtn = MakeToolButton(bar, Tool::Play, {3, 2}, "Play");
-    tbStop = MakeToolButton(bar, Tool::Stop, {28, 2}, "Stop");
-    KeepAspectRatioCheckBox = new QCheckBox(QStringLiteral("Keep aspect ratio"), bar);
+    PlayPauseBtn = MakeToolButton(bar, Tool::Play, {3, 2}, QT_TRANSLATE_NOOP("TMainForm", "Play"));
+    tbStop = MakeToolButton(bar, Tool::Stop, {28, 2}, QT_TRANSLATE_NOOP("TMainForm", "Stop"));
+    KeepAspectRatioCheckBox =
+        new QCheckBox(Tr(QT_TRANSLATE_NOOP("TMainForm", "Keep aspect ratio")), bar);
     KeepAspectRatioCheckBox->setGeometry(67, 2, 107, 23);
     KeepAspectRatioCheckBox->setChecked(true);
-    FitCaption(KeepAspectRatioCheckBox);
-    TimeLabel = new QLabel(QStringLiteral("0:0:0"), bar);
+    TimeLabel = new QLabel(QStringLiteral("0:00:00"), bar);
     TimeLabel->setGeometry(174, 2, 220, 23);
     TimeLabel->setAlignment(Qt::AlignCenter);
     QFont timeFont = TimeLabel->font();
     timeFont.setPointSize(10);
     TimeLabel->setFont(timeFont);
+    FitCaption(KeepAspectRatioCheckBox, TimeLabel);
     ProgressBar = new QProgressBar(bar);
     ProgressBar->setGeometry(394, 2, 200, 23);
     ProgressBar->setRange(0, 100);
     ProgressBar->setValue(0);
     ProgressBar->setTextVisible(false);
-    CancelConversionBtn =
-        MakeToolButton(bar, Tool::CancelConversion, {602, 2}, "Cancel conversion");
+    CancelConversionBtn = MakeToolButton(bar, Tool::CancelConversion, {602, 2},
+                                         QT_TRANSLATE_NOOP("TMainForm", "Cancel conversion"));
     CancelConversionBtn->SetEnabled(false);
 }
 
@@ -253,7 +263,7 @@ void TMainForm::BuildPositionBar(QWidget* client) {
     DSTrackBar->SetTrackColor(Qt::white);
     DSTrackBar->SetMinimum(0);
     DSTrackBar->SetMaximum(100);
-    DSTrackBar->setToolTip(QStringLiteral("Movie/Sound Position"));
+    DSTrackBar->setToolTip(Tr(QT_TRANSLATE_NOOP("TMainForm", "Movie/Sound Position")));
     DSTrackBar->SetFilterGraph(FilterGraphPlay);
     DSTrackBar->SetInterval(1000);
 }
@@ -265,10 +275,14 @@ void TMainForm::BuildBottomRow(QWidget* client) {
         int left;
         int tag;
         const char* hint;
-    } splits[] = {{&SelectAllBtn, Tool::SelectAll, 3, 1, "Select entire clip"},
-                  {&SplitTo2Btn, Tool::SplitTo2, 29, 2, "Split clip to 2 parts"},
-                  {&SplitTo3Btn, Tool::SplitTo3, 55, 3, "Split clip to 3 parts"},
-                  {&SplitTo4Btn, Tool::SplitTo4, 81, 4, "Split clip to 4 parts"}};
+    } splits[] = {{&SelectAllBtn, Tool::SelectAll, 3, 1,
+                   QT_TRANSLATE_NOOP("TMainForm", "Select entire clip")},
+                  {&SplitTo2Btn, Tool::SplitTo2, 29, 2,
+                   QT_TRANSLATE_NOOP("TMainForm", "Split clip to 2 parts")},
+                  {&SplitTo3Btn, Tool::SplitTo3, 55, 3,
+                   QT_TRANSLATE_NOOP("TMainForm", "Split clip to 3 parts")},
+                  {&SplitTo4Btn, Tool::SplitTo4, 81, 4,
+                   QT_TRANSLATE_NOOP("TMainForm", "Split clip to 4 parts")}};
     for (const auto& split : splits) {
         TImageButton* button = MakeToolButton(client, split.tool, {split.left, 453}, split.hint);
         button->SetGI(1);
@@ -278,8 +292,8 @@ void TMainForm::BuildBottomRow(QWidget* client) {
     }
     SetStartBtn = MakeButton(client, pictures::CaptionFace(Caption::SetStart), {250, 451}, nullptr);
     SetEndBtn = MakeButton(client, pictures::CaptionFace(Caption::SetEnd), {389, 451}, nullptr);
-    StartConversionBtn =
-        MakeButton(client, pictures::CaptionFace(Caption::Start), {528, 451}, "Start conversion");
+    StartConversionBtn = MakeButton(client, pictures::CaptionFace(Caption::Start), {528, 451},
+                                    QT_TRANSLATE_NOOP("TMainForm", "Start conversion"));
 }
 
 void TMainForm::BuildStatusBar(QWidget* client) {
@@ -302,45 +316,48 @@ void TMainForm::BuildStatusBar(QWidget* client) {
 
 void TMainForm::BuildMenus() {
     QMenuBar* bar = menuBar();
-    FileMenu = bar->addMenu(QStringLiteral("&File"));
-    MenuOpenVideo = AddItem(FileMenu, "Open Video ...");
-    MenuOpenAudio = AddItem(FileMenu, "Open Audio ...");
+    FileMenu = bar->addMenu(Tr(QT_TRANSLATE_NOOP("TMainForm", "&File")));
+    MenuOpenVideo = AddItem(FileMenu, QT_TRANSLATE_NOOP("TMainForm", "Open Video ..."));
+    MenuOpenAudio = AddItem(FileMenu, QT_TRANSLATE_NOOP("TMainForm", "Open Audio ..."));
     FileMenu->addSeparator();
-    Exit1 = AddItem(FileMenu, "E&xit");
+    Exit1 = AddItem(FileMenu, QT_TRANSLATE_NOOP("TMainForm", "E&xit"));
 
-    ViewMenu = bar->addMenu(QStringLiteral("&View"));
-    MenuAdvancedInterface = AddItem(ViewMenu, "Simple / Advanced Interface");
+    ViewMenu = bar->addMenu(Tr(QT_TRANSLATE_NOOP("TMainForm", "&View")));
+    MenuAdvancedInterface =
+        AddItem(ViewMenu, QT_TRANSLATE_NOOP("TMainForm", "Simple / Advanced Interface"));
 
-    PlayMenu = bar->addMenu(QStringLiteral("&Play"));
-    MenuPlayPause = AddItem(PlayMenu, "Play / Pause");
-    MenuStop = AddItem(PlayMenu, "Stop");
+    PlayMenu = bar->addMenu(Tr(QT_TRANSLATE_NOOP("TMainForm", "&Play")));
+    MenuPlayPause = AddItem(PlayMenu, QT_TRANSLATE_NOOP("TMainForm", "Play / Pause"));
+    MenuStop = AddItem(PlayMenu, QT_TRANSLATE_NOOP("TMainForm", "Stop"));
 
-    OptionsMenu = bar->addMenu(QStringLiteral("&Options"));
-    MenuConvertToVideo = AddItem(OptionsMenu, "Switch to video convertion (avi)");
-    MenuConvertToAudio = AddItem(OptionsMenu, "Switch to audio convertion (mp3)");
+    OptionsMenu = bar->addMenu(Tr(QT_TRANSLATE_NOOP("TMainForm", "&Options")));
+    MenuConvertToVideo =
+        AddItem(OptionsMenu, QT_TRANSLATE_NOOP("TMainForm", "Switch to video convertion (avi)"));
+    MenuConvertToAudio =
+        AddItem(OptionsMenu, QT_TRANSLATE_NOOP("TMainForm", "Switch to audio convertion (mp3)"));
     MenuConvertToVideo->setCheckable(true);
     MenuConvertToAudio->setCheckable(true);
     MenuConvertToVideo->setChecked(true);
     OptionsMenu->addSeparator();
-    MenuDeinterlace = AddItem(OptionsMenu, "Deinterlace");
+    MenuDeinterlace = AddItem(OptionsMenu, QT_TRANSLATE_NOOP("TMainForm", "Deinterlace"));
     MenuDeinterlace->setCheckable(true);
-    MenuCropBlackBars = AddItem(OptionsMenu, "Crop black bars");
+    MenuCropBlackBars = AddItem(OptionsMenu, QT_TRANSLATE_NOOP("TMainForm", "Crop black bars"));
     MenuCropBlackBars->setCheckable(true);
     OptionsMenu->addSeparator();
-    MenuPreferences = AddItem(OptionsMenu, "Preferences");
+    MenuPreferences = AddItem(OptionsMenu, QT_TRANSLATE_NOOP("TMainForm", "Preferences"));
 
-    ToolsMenu = bar->addMenu(QStringLiteral("&Tools"));
-    MenuSetStart = AddItem(ToolsMenu, "Set Start");
-    MenuSetEnd = AddItem(ToolsMenu, "Set End");
-    MenuSplitByChapters = AddItem(ToolsMenu, "Split by Chapters");
+    ToolsMenu = bar->addMenu(Tr(QT_TRANSLATE_NOOP("TMainForm", "&Tools")));
+    MenuSetStart = AddItem(ToolsMenu, QT_TRANSLATE_NOOP("TMainForm", "Set Start"));
+    MenuSetEnd = AddItem(ToolsMenu, QT_TRANSLATE_NOOP("TMainForm", "Set End"));
+    MenuSplitByChapters = AddItem(ToolsMenu, QT_TRANSLATE_NOOP("TMainForm", "Split by Chapters"));
     MenuSplitByChapters->setEnabled(false);
     ToolsMenu->addSeparator();
-    MenuStartConversion = AddItem(ToolsMenu, "Start Conversion");
+    MenuStartConversion = AddItem(ToolsMenu, QT_TRANSLATE_NOOP("TMainForm", "Start Conversion"));
 
-    HelpMenu = bar->addMenu(QStringLiteral("&Help"));
-    Help2 = AddItem(HelpMenu, "Help");
+    HelpMenu = bar->addMenu(Tr(QT_TRANSLATE_NOOP("TMainForm", "&Help")));
+    Help2 = AddItem(HelpMenu, QT_TRANSLATE_NOOP("TMainForm", "Help"));
     HelpMenu->addSeparator();
-    ABout1 = AddItem(HelpMenu, "&About...");
+    ABout1 = AddItem(HelpMenu, QT_TRANSLATE_NOOP("TMainForm", "&About..."));
 
     connect(MenuOpenVideo, &QAction::triggered, this, [this] { MenuOpenClick(true); });
     connect(MenuOpenAudio, &QAction::triggered, this, [this] { MenuOpenClick(false); });
@@ -359,8 +376,7 @@ void TMainForm::BuildMenus() {
     connect(MenuSetEnd, &QAction::triggered, this, [this] { SetEndBtnClick(State, m_selection); });
     connect(MenuSplitByChapters, &QAction::triggered, this,
             [this] { SplitByChaptersClick(State, m_selection, true); });
-    connect(MenuStartConversion, &QAction::triggered, this,
-            [this] { m_run.StartConversionBtnClick(); });
+    connect(MenuStartConversion, &QAction::triggered, this, [this] { StartConversionBtnClick(); });
     connect(Help2, &QAction::triggered, this, [this] { Help2Click(); });
     connect(ABout1, &QAction::triggered, this, [this] { ABout1Click(); });
 }
@@ -428,7 +444,7 @@ void TMainForm::ConnectRun() {
     connect(SetEndBtn, &TImageButton::OnClick, this,
             [this] { SetEndBtnClick(State, m_selection); });
     connect(StartConversionBtn, &TImageButton::OnClick, this,
-            [this] { m_run.StartConversionBtnClick(); });
+            [this] { StartConversionBtnClick(); });
     connect(CancelConversionBtn, &TImageButton::OnClick, this,
             [this] { m_run.CancelConversionBtnClick(); });
     EncTimer = new QTimer(this);

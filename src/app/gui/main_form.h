@@ -12,6 +12,7 @@
 //   window_selection.*     where the selection handlers show the selection
 // Everything runs on the user-interface thread.
 
+#include "app/gui/application.h"
 #include "app/gui/main_form_hooks.h"
 #include "app/gui/window_run_host.h"
 #include "app/gui/window_selection.h"
@@ -134,13 +135,22 @@ public:
     void ConvertAudioBtnClick();
     void Help2Click();
     void ABout1Click();
+    // Leaving the size box: stores its size (mending a box that holds none) and saves.
     void FileSizeComboExit();
+    // Before a command uses the size: the box shows, and MaxFileSize holds, a valid size.
+    void MendFileSizeBox();
+    // Start conversion, by the button or the menu.
+    void StartConversionBtnClick();
 
     // Opening and the preview.
     void MenuOpenClick(bool video);
     void OpenSource(const std::string& path, bool video); // MenuOpenClick after its dialog
     void OpenFromCommandLine(const std::string& path);
     void DropFiles(const QStringList& files);
+    // Several files chosen or dropped at once: asks whether to convert them all, one after
+    // another, into a folder asked for next. False when the user declines (the caller then
+    // opens the first file); true when the offer was taken, even if the folder was not given.
+    bool OfferBatch(const QStringList& files, bool video);
     void OpenPreview(const std::string& path);
     void StopPreviewGraph();
     void PlayPauseBtnClick();
@@ -159,11 +169,14 @@ public:
     void LockControls();
     void UnlockControls();
     // The application's title: "PortavidConverter" at start, "Quillory NN %" during a run and
-    // "Quillory" after it. Once set it follows the caption in the window's title, which is what
-    // the task bar shows: "Portavid Converter — Quillory 45 %".
+    // "Quillory" after it. During a run it follows the caption in the window's title, which is
+    // what the task bar shows: "Portavid Converter — Quillory 45 %"; once the run is over the
+    // window's title is the caption alone again.
     void SetApplicationTitle(const std::string& title);
     const std::string& ApplicationTitle() const { return m_applicationTitle; }
-    static inline const QString kCaption = QStringLiteral("Portavid Converter");
+    static inline const QString kCaption = QString::fromLatin1(kMessageCaption);
+    // The run's share done (0..1) on the program's task-bar entry, where the desktop shows one.
+    void ShowTaskbarProgress(double share);
     // Whether the window's close was refused because a part runs.
     bool FormCloseQuery();
 
@@ -189,6 +202,7 @@ private:
     void FormClose();
     void SetAdvancedButtonsVisible(bool visible);
     void ApplyConversionKinds();
+    void ShowFileSize(std::int32_t size);
     std::int32_t NowMs() const;
 
     MainFormHooks m_hooks;

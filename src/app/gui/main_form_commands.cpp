@@ -1,6 +1,7 @@
 // The main window's own commands: interface level, conversion modes, preferences, help and
 // About, the file-size box, locking during a run, the title, closing and dropped files.
 
+#include "app/gui/desktop_bus.h"
 #include "app/gui/main_form.h"
 #include "conversion/planner/plan.h"
 #include "platform/user_texts/user_texts.h"
@@ -118,16 +119,38 @@ void TMainForm::ABout1Click() {
 }
 
 void TMainForm::FileSizeComboExit() {
-    ::FileSizeComboExit(FileSizeCombo->currentText().toStdString());
+    ShowFileSize(::FileSizeComboExit(FileSizeCombo->currentText().toStdString()));
+}
+
+void TMainForm::MendFileSizeBox() {
+    const std::string text = FileSizeCombo->currentText().toStdString();
+    if (MendedFileSize(text) != MaxFileSize) {
+        FileSizeComboExit();
+    } else {
+        ShowFileSize(MaxFileSize);
+    }
+}
+
+void TMainForm::ShowFileSize(std::int32_t size) {
+    const QString text = QString::number(size);
+    if (FileSizeCombo->currentText() != text) {
+        FileSizeCombo->setEditText(text);
+    }
+}
+
+void TMainForm::StartConversionBtnClick() {
+    // The run reads MaxFileSize: what the box shows is what the run uses.
+    MendFileSizeBox();
+    m_run.StartConversionBtnClick();
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
     if ((watched == FileSizeCombo || watched == FileSizeCombo->lineEdit()) &&
         event->type() == QEvent::KeyPress) {
-        // Typed characters other than digits and backspace are dropped; keys without a
-        // character (arrows, Tab, Enter) pass.
+        // Typed characters other than digits are dropped; keys without a printable character
+        // (arrows, Tab, Enter, Backspace, Delete) pass and edit as in any box.
         const QString text = static_cast<QKeyEvent*>(event)->text();
-        if (text.size() == 1 && text.at(0).unicode() >= 0x20) {
+        if (text.size() == 1 && text.at(0).isPrint()) {
             const char16_t typed = text.at(0).unicode();
             char key = typed < 0x80 ? static_cast<char>(typed) : '\x7f';
             return !FileSizeComboKeyPress(key);
@@ -180,9 +203,14 @@ void TMainForm::UnlockControls() {
     CancelConversionBtn->SetEnabled(false);
     SetApplicationTitle(user_text::IdleTitle);
     // A run that ends while the user works elsewhere: the task-bar entry asks for attention.
+    desktop_bus::ShowLauncherProgress(std::nullopt, !isActiveWindow());
     if (!isActiveWindow()) {
         QApplication::alert(this);
     }
+}
+
+void TMainForm::ShowTaskbarProgress(double share) {
+    desktop_bus::ShowLauncherProgress(share);
 }
 
 void TMainForm::SetApplicationTitle(const std::string& title) {
@@ -190,7 +218,11 @@ void TMainForm::SetApplicationTitle(const std::string& title) {
     // the caption. (Qt's application display name would do the same but lands on every dialog
     // and message box as well.)
     m_applicationTitle = title;
-    setWindowTitle(kCaption + QStringLiteral(" \u2014 ") + QString::fromStdString(title));
+    if (title == user_text::IdleTitle) {
+        setWindowTitle(kCaption);
+    } else {
+        setWindowTitle(kCaption + QStringLiteral(" \u2014 ") + QString::fromStdString(title));
+    }
 }
 
 bool TMainForm::FormCloseQuery() {
@@ -203,8 +235,9 @@ bool TMainForm::FormCloseQuery() {
 }
 
 void TMainForm::FormClose() {
-    // The last remembered choice, the file size, is kept when it can be; a box that does not hold
-    // a number, or a settings file that cannot be written, is not worth a message at the end.
+    // The last remembered choice, the file size, is kept when it can be (a box that does not hold
+    // a size keeps the last valid one); a settings file that cannot be written is not worth a
+    // message at the end.
     try {
         FileSizeComboExit();
     } catch (...) {

@@ -20,6 +20,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QTimer>
 
@@ -34,11 +35,14 @@ std::string ClockTextOf(double seconds) {
 } // namespace
 
 void TMainForm::MenuOpenClick(bool video) {
-    const auto file = RunOpenDialog(video ? *OpenVideoDialog : *OpenAudioDialog);
-    if (!file) {
+    const QStringList files = RunOpenDialog(video ? *OpenVideoDialog : *OpenAudioDialog);
+    if (files.isEmpty()) {
         return;
     }
-    OpenSource(file->toStdString(), video);
+    if (files.size() > 1 && OfferBatch(files, video)) {
+        return;
+    }
+    OpenSource(files.first().toStdString(), video);
 }
 
 void TMainForm::OpenSource(const std::string& path, bool video) {
@@ -90,6 +94,11 @@ void TMainForm::DropFiles(const QStringList& files) {
     if (files.isEmpty()) {
         return;
     }
+    // Several files, while no run goes on, may be converted one after another.
+    if (files.size() > 1 && !CancelConversionBtn->isEnabled() &&
+        OfferBatch(files, ConvertVideoBtn->Down())) {
+        return;
+    }
     const auto chosen = ChooseSource(this, files.first().toStdString());
     if (!chosen) {
         return;
@@ -111,6 +120,8 @@ void TMainForm::DropFiles(const QStringList& files) {
         return;
     }
     State.ClipDurationText = ClockTextOf(State.ClipDuration);
+    // The time shown was the last clip's; it must not stand under the new one's picture.
+    TimeLabel->clear();
     OpenPreview(State.SourceFileName);
 }
 
@@ -159,7 +170,9 @@ void TMainForm::ShowPlayButton(bool play) {
     const std::size_t first = play ? 0 : 3;
     PlayPauseBtn->SetFaces(ImageListPlay[first], ImageListPlay[first + 1],
                            ImageListPlay[first + 2]);
-    PlayPauseBtn->setToolTip(play ? QStringLiteral("Play") : QStringLiteral("Pause"));
+    PlayPauseBtn->setToolTip(
+        QCoreApplication::translate("TMainForm", play ? QT_TRANSLATE_NOOP("TMainForm", "Play")
+                                                      : QT_TRANSLATE_NOOP("TMainForm", "Pause")));
     PlayPauseBtn->update();
 }
 

@@ -6,6 +6,11 @@
 
 #include "conversion/run/run_host.h"
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class QFileDialog;
 class TMainForm;
 
 class WindowRunHost : public RunHost {
@@ -32,7 +37,29 @@ public:
     bool EncTimerEnabled() const override;
     void ShowProgressDisplay(const ProgressDisplay& progress) override;
     void Terminate() override;
+    void PartEnded(int part, std::uint8_t state) override;
+    void RunEnded() override;
+    void BatchFileEnded(const BatchFileResult& result) override;
+
+    // Before a batch: the outputs of its files, in order, for the summary at its end.
+    void ExpectBatch(std::vector<std::string> outputs);
 
 private:
+    std::optional<std::string> AskOutputName(QFileDialog& dialog);
+    // The reason as the status panel shows it: the output's folder left out of its paths.
+    std::string ShortReason(const std::string& reason) const;
+    static std::string ClockText(double seconds);
+    void TellDesktopIfAway();
+    void ShowBatchSummary();
+
     TMainForm& m_form;
+    std::string m_outputName;                // the run's chosen output
+    std::string m_outputFolder;              // of the run's chosen output, with its trailing '/'
+    std::string m_statusText;                // status panel 0 as the part set it
+    std::string m_partReason;                // why the running part failed, once it is known
+    std::string m_lastReason;                // the last failed part's reason
+    std::vector<std::string> m_batchOutputs; // of the batch under way; empty: no batch
+    std::vector<std::string> m_batchLines;   // one summary line per file ended
+    int m_partsEnded = 0;
+    int m_partsFailed = 0;
 };

@@ -10,6 +10,15 @@
 #include <optional>
 #include <string>
 
+// One file of a batch as it ended: its source, its output (the first part's name), its last
+// part's ConversionState, and why it was not converted at all (empty when it was tried).
+struct BatchFileResult {
+    std::string source;
+    std::string output;
+    std::uint8_t state = 0;
+    std::string refusal;
+};
+
 // One refresh of the progress display, everything already formatted.
 struct ProgressDisplay {
     double partPercent = 0;    // the running part's own percent
@@ -17,6 +26,10 @@ struct ProgressDisplay {
     std::string label;         // TimeLabel: "%4.1f %" or "Part %d (%4.1f %)"
     int bar = 0;               // ProgressBar position, 0..100
     std::string title;         // the application's title: "Quillory NN %"
+    // Seconds the running part and the whole run (when it has several parts) still need, once
+    // they can be told.
+    std::optional<double> partSecondsLeft;
+    std::optional<double> runSecondsLeft;
 };
 
 class RunHost : public PartHost {
@@ -59,4 +72,11 @@ public:
 
     // Told after every part with the part's number and its ConversionState.
     virtual void PartEnded(int /*part*/, std::uint8_t /*state*/) {}
+
+    // Told once the window is put back after a run (not when the program is closing): the
+    // place to sum the run up for the user.
+    virtual void RunEnded() {}
+
+    // In a batch: told after each file, tried or refused, before the next one starts.
+    virtual void BatchFileEnded(const BatchFileResult& /*result*/) {}
 };

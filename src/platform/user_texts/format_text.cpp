@@ -1,11 +1,16 @@
 #include "platform/user_texts/format_text.h"
 
+#include "platform/user_texts/translation.h"
+
 #include <cstdarg>
 #include <cstdio>
 
-std::string FormatText(const char* format, ...) {
+std::string FormatText(const char* english, ...) {
+    // The text in the user's language; its placeholders are those of the English one.
+    const std::string translated = TranslatedText(english);
+    const char* format = translated.c_str();
     std::va_list args;
-    va_start(args, format);
+    va_start(args, english);
     std::va_list measure;
     va_copy(measure, args);
     const int length = std::vsnprintf(nullptr, 0, format, measure);

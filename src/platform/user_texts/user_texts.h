@@ -6,6 +6,10 @@
 // has always shown it so, stays. The captions and hints of the windows stay where the windows
 // are laid out.
 //
+// Translations: the build hands every text of this table to Qt's translation tools under the
+// context "user_text" (src/app/translations/CMakeLists.txt), and the window shows each in the user's
+// language where a translation is loaded (translation.h).
+//
 // The texts are grouped by who shows them. The engine's and the encoders' own reasons for a
 // failed render (platform/engine, platform/encoders) and the texts of the result codes
 // (platform/result) stay with the code that knows the failure.
@@ -30,11 +34,45 @@ inline constexpr char ProgressLabel[] = "%4.1f %%";
 inline constexpr char PartProgressLabel[] = "Part %d (%4.1f %%)";
 inline constexpr char ProgressTitle[] = "Quillory %d %%";
 inline constexpr char IdleTitle[] = "Quillory";
+// The window's status panel while a part is rendered, once the time left can be told: the part's,
+// and the whole run's when it has several parts.
+inline constexpr char ProcessingPartLeft[] = "Processing... %s left";
+inline constexpr char ProcessingPartAndRunLeft[] = "Processing... %s left, all parts %s";
+
+// A batch of several files: the progress label, why a file was not converted, and the question
+// and summary of the window.
+inline constexpr char BatchProgressLabel[] = "File %d of %d (%4.1f %%)";
+inline constexpr char BatchPartProgressLabel[] = "File %d of %d, part %d (%4.1f %%)";
+inline constexpr char BatchNoVideo[] = "no picture to convert";
+inline constexpr char BatchNoSound[] = "no sound to convert";
+inline constexpr char BatchAsk[] =
+    "Convert these %d files one after another with the current settings?\n\n%s\n\nEach file is "
+    "converted whole (or split as the split buttons say) into a folder you choose next. Choose "
+    "No to open only the first file.";
+inline constexpr char BatchFolderCaption[] = "Folder for the converted files";
+inline constexpr char BatchReplaceAsk[] =
+    "These files exist already and will be replaced:\n\n%s\n\nReplace them?";
+inline constexpr char BatchSummary[] = "The conversion of %d files has ended:\n\n%s";
+inline constexpr char BatchSummaryLine[] = "%s: %s";
+inline constexpr char BatchNotConverted[] = "not converted";
 
 // Status panel 0 when a part ends, unless the part has a message of its own.
 inline constexpr char StatusComplete[] = "Complete";
 inline constexpr char StatusError[] = "Error";
 inline constexpr char StatusAborted[] = "Aborted by user";
+// The window's status panel for a failed part: its reason after the short status.
+inline constexpr char StatusErrorWithReason[] = "Error: %s";
+// The desktop notification when a run ends while the window is not active: its summary by the
+// run's outcome, and its body with the output file and the status panel's text.
+inline constexpr char NotifyRunComplete[] = "Conversion complete";
+inline constexpr char NotifyRunFailed[] = "Conversion failed";
+inline constexpr char NotifyRunAborted[] = "Conversion aborted by user";
+inline constexpr char NotifyRunBody[] = "%s: %s";
+// The window's message when no part of a run could be converted.
+inline constexpr char RunFailed[] =
+    "The conversion failed.\n\n%s\n\nCheck that the output folder exists and that you may write "
+    "there, that its disk has room and that the source plays in the preview, then start the "
+    "conversion again.";
 
 // The selection in the status panels: the split buttons' text in panel 0, the times in 1 and 2.
 inline constexpr char WholeClipSelected[] = "Select entire clip for conversion as single piece, %s";
@@ -96,6 +134,23 @@ inline constexpr char SharpnessOutOfRange[] =
 inline constexpr char GammaOutOfRange[] = "Value %d out of range. Value must bee between 1 -> 500";
 inline constexpr char DigitalZoomOutOfRange[] =
     "Value %d out of range. Value must bee between 0 -> 99";
+
+// The window's command line (portavid): its help, its version and its one complaint.
+inline constexpr char GuiUsage[] =
+    "Usage: portavid [options] [FILE...]\n"
+    "\n"
+    "Opens the window of Portavid Converter, which turns a video into an AVI for a phone screen\n"
+    "and the sound of a source into an MP3 file. A FILE given is opened as if dropped on the\n"
+    "window; several files are offered for conversion one after another.\n"
+    "\n"
+    "Options:\n"
+    "  -h, --help     show this text and exit\n"
+    "      --version  show the program's version and exit\n"
+    "\n"
+    "The window's toolkit takes its own options as well (for example -platform, -style).\n"
+    "portavid-convert converts without a window; see portavid-convert --help.\n";
+inline constexpr char GuiVersion[] = "portavid (Portavid Converter) %s\n";
+inline constexpr char GuiUnknownOption[] = "portavid: unknown option: %s\nTry 'portavid --help'.\n";
 
 // The command line (portavid-convert): every line it writes starts with the program's name.
 inline constexpr char CliLine[] = "portavid-convert: %s";

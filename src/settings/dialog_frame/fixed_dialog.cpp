@@ -1,7 +1,11 @@
 #include "settings/dialog_frame/fixed_dialog.h"
 
+#include <QApplication>
+#include <QBoxLayout>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QStyle>
 
 TFixedDialog::TFixedDialog(QWidget* parent, QSize clientSize, const QString& caption)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -33,15 +37,26 @@ TImageButton* TFixedDialog::AddCaptionButton(pictures::Caption caption, const QR
     return button;
 }
 
+void TFixedDialog::KeepCaptionVisible(QBoxLayout& outer) const {
+    // The title bar is drawn by the window manager in its own font; the desktop's general font,
+    // bold, stands in for it, with room for the icon and the close box beside the caption.
+    constexpr int kTitleBarButtons = 96;
+    QFont titleFont = QApplication::font();
+    titleFont.setBold(true);
+    outer.addStrut(QFontMetrics(titleFont).horizontalAdvance(windowTitle()) + kTitleBarButtons);
+}
+
 void TFixedDialog::showEvent(QShowEvent* event) {
     QScreen* screen = parentWidget() != nullptr ? parentWidget()->screen() : this->screen();
     if (screen == nullptr) {
         screen = QGuiApplication::primaryScreen();
     }
     if (screen != nullptr) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
+        // The client area is centred, placed by its own geometry: the frame that the window
+        // manager adds is known only after a first showing, and a position worked out from it
+        // would move the dialog by the frame each time it is shown again.
+        setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(),
+                                        screen->availableGeometry()));
     }
     QDialog::showEvent(event);
 }

@@ -8,6 +8,8 @@
 #include "program_pictures.h"
 
 #include <QDialog>
+
+class QBoxLayout;
 #include <QRect>
 #include <QSize>
 
@@ -27,5 +29,8 @@ public:
     TImageButton* AddCaptionButton(pictures::Caption caption, const QRect& bounds, int modalResult);
 
 protected:
+    // For a dialog sized by its layout: makes it wide enough that its caption fits the title bar.
+    void KeepCaptionVisible(QBoxLayout& outer) const;
+
     void showEvent(QShowEvent* event) override;
 };

@@ -91,6 +91,7 @@ TEncoderConfigDlg::TEncoderConfigDlg(QWidget* parent, EncoderKind kind, std::str
     outer->addLayout(columns);
     outer->addSpacing(6);
     outer->addLayout(buttons);
+    KeepCaptionVisible(*outer);
     outer->setSizeConstraint(QLayout::SetFixedSize);
 }
 

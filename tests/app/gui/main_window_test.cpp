@@ -29,6 +29,7 @@
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -62,6 +63,7 @@ class DialogAnswers {
 public:
     std::vector<ShownBox> boxes;
     std::deque<std::string> files;
+    bool sayYes = true; // the answer to a question
     int fileDialogs = 0;
     QString lastFolder; // where the last file dialog started
 
@@ -69,6 +71,9 @@ private:
     int Answer(QDialog& dialog) {
         if (auto* box = qobject_cast<QMessageBox*>(&dialog)) {
             boxes.push_back({box->windowTitle(), box->text(), box->icon()});
+            if (box->standardButtons().testFlag(QMessageBox::Yes)) {
+                return sayYes ? QMessageBox::Yes : QMessageBox::No;
+            }
             return QMessageBox::Ok;
         }
         if (auto* fileDialog = qobject_cast<QFileDialog*>(&dialog)) {
@@ -97,6 +102,21 @@ public:
 public slots:
     void Open(const QUrl& url) { urls.append(url); }
 };
+
+// Files dropped on the window as the desktop delivers them: the drag enters, then it drops.
+void DropOn(QWidget* window, const std::vector<std::string>& files) {
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const std::string& file : files) {
+        urls.append(QUrl::fromLocalFile(QString::fromStdString(file)));
+    }
+    data.setUrls(urls);
+    QDragEnterEvent enter(QPoint(300, 200), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(window, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent event(QPointF(300, 200), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(window, &event);
+}
 
 void Click(QWidget* widget) {
     ASSERT_TRUE(widget->isVisible());
@@ -284,7 +304,7 @@ TEST_F(MainWindowTest, MenusCarryExactlyTheirCaptionsAndNothingCanBeConvertedAtS
 
     Click(form->StartConversionBtn);
     ASSERT_EQ(answers.boxes.size(), 1u);
-    EXPECT_EQ(answers.boxes[0].title, "PortavidConverter");
+    EXPECT_EQ(answers.boxes[0].title, "Portavid Converter");
     EXPECT_EQ(answers.boxes[0].text, "You have to open video or audio file first");
     EXPECT_EQ(answers.fileDialogs, 0);
 
@@ -349,6 +369,40 @@ TEST_F(MainWindowTest, OpensAClipAsVideoAndASoundAsAudioByButtonOrArgument) {
     EXPECT_TRUE(answers.boxes.empty());
 }
 
+// The Open dialog run for real: a name typed with the completion list showing and confirmed with
+// Enter opens the file, and nothing of the dialog stays over the window.
+TEST_F(MainWindowTest, ATypedNameConfirmedWithEnterLeavesNoPopupStanding) {
+    const std::string clip = Clip("clip.avi");
+    Clip("clipper.avi");
+    Start();
+    bool listShown = false;
+    ScopedModalAnswerer person([&](QDialog& dialog) {
+        QTimer::singleShot(0, &dialog, [&] {
+            auto* edit = dialog.findChild<QLineEdit*>("fileNameEdit");
+            ASSERT_NE(edit, nullptr);
+            edit->setFocus();
+            QTest::keyClicks(edit, QString::fromStdString(dir.path().string() + "/cli"));
+            listShown = WaitUntil([] { return QApplication::activePopupWidget() != nullptr; });
+            QTest::keyClicks(edit, "p.avi");
+            // Keys go where the desktop sends them: to the open list, else to the box.
+            QWidget* target = QApplication::activePopupWidget();
+            QTest::keyClick(target != nullptr ? target : edit, Qt::Key_Return);
+            if (dialog.isVisible()) {
+                QTest::keyClick(edit, Qt::Key_Return);
+            }
+        });
+        return dialog.exec();
+    });
+    Click(form->OpenVideoFileBtn);
+    EXPECT_EQ(form->State.SourceFileName, clip);
+    EXPECT_TRUE(listShown) << "the completion list never showed; the check proves little";
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        EXPECT_FALSE(top->isVisible() && top->windowType() == Qt::Popup)
+            << top->metaObject()->className();
+    }
+}
+
 TEST_F(MainWindowTest, PlaysToTheEndAndAFailedOpenLeavesAPlayableFace) {
     const std::string clip = Clip("short.avi", {.seconds = 3, .width = 160, .height = 120});
     Start();
@@ -369,7 +423,7 @@ TEST_F(MainWindowTest, PlaysToTheEndAndAFailedOpenLeavesAPlayableFace) {
     WriteFileBytes(notes, "Plain notes, not a movie.\n");
     OpenWith(form->OpenVideoFileBtn, notes);
     ASSERT_EQ(answers.boxes.size(), 1u);
-    EXPECT_EQ(answers.boxes[0].title, "PortavidConverter");
+    EXPECT_EQ(answers.boxes[0].title, "Portavid Converter");
     EXPECT_EQ(answers.boxes[0].icon, QMessageBox::Critical);
     EXPECT_TRUE(answers.boxes[0].text.endsWith(")."));
     Click(form->PlayPauseBtn);
@@ -501,10 +555,11 @@ TEST_F(MainWindowTest, ConvertsByTheVideoRunAndByTheAudioRun) {
         EXPECT_FALSE(form->FilterGraphPlay->Active());
         EXPECT_TRUE(ShowsPlayFace());
         EXPECT_EQ(form->ApplicationTitle(), "Quillory");
-        EXPECT_EQ(form->windowTitle(), "Portavid Converter \u2014 Quillory");
+        // The run's title is given back: the window says what it said before the run.
+        EXPECT_EQ(form->windowTitle(), "Portavid Converter");
         for (const QString& title : titles) {
             EXPECT_TRUE(std::regex_match(
-                title.toStdString(), std::regex("Portavid Converter \u2014 Quillory( \\d+ %)?")))
+                title.toStdString(), std::regex("Portavid Converter( \u2014 Quillory \\d+ %)?")))
                 << title.toStdString();
         }
     }
@@ -532,7 +587,7 @@ TEST_F(MainWindowTest, MissingEncoderShowsItsDialogForEveryPartOfASplit) {
     EXPECT_TRUE(form->StartConversionBtn->isEnabled());
 }
 
-TEST_F(MainWindowTest, AFailedPartKeepsItsShortStatusAndNamesItsReasonInTheHint) {
+TEST_F(MainWindowTest, AFailedRunSaysWhyInTheStatusPanelAndInABox) {
     const std::string clip = Clip("clip.avi");
     Start();
     OpenWith(form->OpenVideoFileBtn, clip);
@@ -540,15 +595,23 @@ TEST_F(MainWindowTest, AFailedPartKeepsItsShortStatusAndNamesItsReasonInTheHint)
     answers.files.push_back(dir.file("no-such-folder/out.avi"));
     Click(form->StartConversionBtn);
     EXPECT_EQ(form->State.ConversionState, 4);
-    EXPECT_EQ(Panel(0), "Error");
+    EXPECT_THAT(Panel(0), ::testing::StartsWith("Error: Cannot create a file in "));
+    EXPECT_THAT(Panel(0), ::testing::HasSubstr("no-such-folder"));
     EXPECT_THAT(form->StatusPanels[0]->toolTip().toStdString(),
                 ::testing::HasSubstr("no-such-folder"));
+    // The whole run failed: a box tells the reason and what to do.
+    ASSERT_EQ(answers.boxes.size(), 1u);
+    EXPECT_EQ(answers.boxes[0].title, form->windowTitle());
+    EXPECT_EQ(answers.boxes[0].icon, QMessageBox::Warning);
+    EXPECT_THAT(answers.boxes[0].text.toStdString(), ::testing::HasSubstr("no-such-folder"));
+    EXPECT_THAT(answers.boxes[0].text.toStdString(), ::testing::HasSubstr("then start the"));
 
-    // The next run starts with an empty hint.
+    // The next run starts with an empty hint, and a run that worked shows no box.
     answers.files.push_back(dir.file("fine.avi"));
     Click(form->StartConversionBtn);
     EXPECT_EQ(Panel(0), "Complete");
     EXPECT_TRUE(form->StatusPanels[0]->toolTip().isEmpty());
+    EXPECT_EQ(answers.boxes.size(), 1u);
 }
 
 TEST_F(MainWindowTest, CancelLeavesNoOutputAndCloseDuringARunIsRefused) {
@@ -602,7 +665,7 @@ TEST_F(MainWindowTest, ErrorsOfHandlersReachTheErrorDisplayAndTheWindowCarriesOn
     fs::create_directory(IniFile());
     Click(form->AdvancedInterfaceBtn);
     ASSERT_EQ(answers.boxes.size(), 1u);
-    EXPECT_EQ(answers.boxes[0].title, "PortavidConverter");
+    EXPECT_EQ(answers.boxes[0].title, "Portavid Converter");
     EXPECT_EQ(answers.boxes[0].icon, QMessageBox::Critical);
     EXPECT_EQ(answers.boxes[0].text.toStdString(), "Unable to write to " + IniFile() + ".");
     EXPECT_TRUE(form->SplitTo2Btn->isVisible());
@@ -647,15 +710,53 @@ TEST_F(MainWindowTest, ErrorsOfHandlersReachTheErrorDisplayAndTheWindowCarriesOn
     EXPECT_EQ(form->State.OutputWidth, 208);
     EXPECT_EQ(form->State.OutputHeight, 208);
 
-    // An emptied file-size box: its error on leaving the box, nothing saved on closing.
-    const std::string saved = ReadFileBytes(IniFile());
-    form->FileSizeCombo->setFocus();
-    form->FileSizeCombo->setEditText("");
+    EXPECT_EQ(answers.boxes.size(), 2u);
+}
+
+TEST_F(MainWindowTest, TheSizeBoxEditsAsAnyBoxAndAnEmptiedOneBlocksNothing) {
+    WriteFileBytes(IniFile(), "[Main]\nMaxFileSize=250\n");
+    Start();
+    QComboBox* box = form->FileSizeCombo;
+    QLineEdit* edit = box->lineEdit();
+    box->setFocus();
+    ASSERT_TRUE(WaitUntil([&] { return edit->hasFocus(); }));
+    // Delete and Backspace edit; letters are dropped; a typed "1" stays "1".
+    edit->setCursorPosition(0);
+    QTest::keyClick(edit, Qt::Key_Delete);
+    EXPECT_EQ(box->currentText(), "50");
+    QTest::keyClick(edit, Qt::Key_End);
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    EXPECT_EQ(box->currentText(), "5");
+    edit->selectAll();
+    QTest::keyClicks(edit, "1x");
+    EXPECT_EQ(box->currentText(), "1");
+    EXPECT_EQ(edit->selectedText(), "");
+
+    // Emptied, the box stands in the way of nothing: the File menu opens, and leaving the box
+    // puts back the last valid size without a word.
+    edit->clear();
+    form->menuBar()->setActiveAction(form->FileMenu->menuAction());
+    EXPECT_TRUE(WaitUntil([&] { return form->FileMenu->isVisible(); }));
+    form->FileMenu->hide();
     form->SetStartBtn->setFocus(Qt::TabFocusReason);
-    ASSERT_EQ(answers.boxes.size(), 3u);
-    EXPECT_EQ(answers.boxes[2].text, "'' is not a valid integer value.");
+    EXPECT_EQ(box->currentText(), "250");
+    EXPECT_EQ(MaxFileSize, 250);
+    // A valid size typed and left is stored; "0" is not a size and is mended the same way.
+    box->setFocus();
+    box->setEditText("60");
+    form->SetStartBtn->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(MaxFileSize, 60);
+    EXPECT_NE(ReadFileBytes(IniFile()).find("MaxFileSize=60"), std::string::npos);
+    box->setEditText("0");
+    // A command that reads the size mends the box first; with nothing open it then refuses.
+    Click(form->StartConversionBtn);
+    EXPECT_EQ(box->currentText(), "60");
+    ASSERT_EQ(answers.boxes.size(), 1u);
+    EXPECT_EQ(answers.boxes[0].text, "You have to open video or audio file first");
+    box->setEditText("");
     EXPECT_TRUE(form->close());
-    EXPECT_EQ(ReadFileBytes(IniFile()), saved);
+    EXPECT_NE(ReadFileBytes(IniFile()).find("MaxFileSize=60"), std::string::npos);
+    EXPECT_EQ(answers.boxes.size(), 1u);
 }
 
 TEST_F(MainWindowTest, DropOpensOnlyTheFirstFileAndNeverStartsPlaying) {
@@ -677,7 +778,15 @@ TEST_F(MainWindowTest, DropOpensOnlyTheFirstFileAndNeverStartsPlaying) {
         QDropEvent event(QPointF(300, 200), Qt::CopyAction, &data, Qt::LeftButton, {});
         QApplication::sendEvent(form.get(), &event);
     };
+    // Declining to convert them all opens the first.
+    answers.sayYes = false;
     drop({clip, other, dir.file("third.avi")});
+    ASSERT_EQ(answers.boxes.size(), 1u);
+    EXPECT_EQ(answers.boxes[0].icon, QMessageBox::Question);
+    EXPECT_THAT(answers.boxes[0].text.toStdString(),
+                ::testing::HasSubstr("clip.avi\nother.avi\nthird.avi"));
+    answers.boxes.clear();
+    EXPECT_EQ(answers.fileDialogs, 0);
     EXPECT_EQ(form->State.SourceFileName, clip);
     EXPECT_EQ(form->FilterGraphPlay->GetState(), gsStopped);
     EXPECT_FALSE(form->ConvertVideoBtn->isEnabled()); // a drop leaves the mode buttons alone
@@ -689,6 +798,84 @@ TEST_F(MainWindowTest, DropOpensOnlyTheFirstFileAndNeverStartsPlaying) {
     EXPECT_EQ(form->State.SourceKind, 0);
     EXPECT_EQ(form->FilterGraphPlay->GetDuration(), 2000); // the previous clip stays loaded
     EXPECT_TRUE(answers.boxes.empty());
+}
+
+// Several files dropped at once, converted one after another into one folder: each output read
+// back, a file that has no picture does not stop the others, and a summary lists every file.
+TEST_F(MainWindowTest, SeveralDroppedFilesAreConvertedOneAfterAnotherWithASummary) {
+    const std::string first = Clip("first.avi");
+    const std::string second =
+        Clip("second.mpg", {.seconds = 2, .width = 160, .height = 120, .extension = "mpg"});
+    const std::string tone = SoundClip("tone.mp3");
+    const std::string kept = Clip("kept.avi");
+    fs::create_directory(dir.path() / "out");
+    WriteFileBytes(dir.file("out/second.avi"), "an older file of that name");
+    Start();
+    OpenWith(form->OpenVideoFileBtn, kept);
+    std::vector<std::string> labels;
+    auto* watch = new QTimer(form.get());
+    QObject::connect(watch, &QTimer::timeout, form.get(),
+                     [&] { labels.push_back(form->TimeLabel->text().toStdString()); });
+    watch->start(50);
+
+    answers.files.push_back((dir.path() / "out").string());
+    DropOn(form.get(), {first, tone, second});
+    watch->stop();
+
+    // The offer, the replacement of the existing output, the summary.
+    ASSERT_EQ(answers.boxes.size(), 3u);
+    EXPECT_THAT(answers.boxes[1].text.toStdString(), ::testing::HasSubstr("second.avi"));
+    EXPECT_EQ(answers.boxes[2].icon, QMessageBox::Information);
+    EXPECT_EQ(answers.boxes[2].text.toStdString(),
+              "The conversion of 3 files has ended:\n\nfirst.avi: Complete\n"
+              "tone.avi: Error: no picture to convert\nsecond.avi: Complete");
+    for (const char* name : {"out/first.avi", "out/second.avi"}) {
+        SCOPED_TRACE(name);
+        const auto streams = ProbeStreams(dir.file(name));
+        ASSERT_EQ(streams.size(), 2u);
+        EXPECT_EQ(streams[0].codecName, "mpeg4");
+        EXPECT_NEAR(ProbeDuration(dir.file(name)), 2, 0.5);
+    }
+    EXPECT_FALSE(fs::exists(dir.file("out/tone.avi")));
+    EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [](const std::string& label) {
+        return label.rfind("File 3 of 3", 0) == 0;
+    }));
+    // The window is back with its own source.
+    EXPECT_EQ(form->State.SourceFileName, kept);
+    EXPECT_TRUE(form->StartConversionBtn->isEnabled());
+    EXPECT_EQ(form->windowTitle(), "Portavid Converter");
+}
+
+// A file dropped while another plays: the picture and the time are the new file's, every time
+// (a drop races with the frames and ticks the old player still has under way).
+TEST_F(MainWindowTest, AFileDroppedDuringPlaybackShowsItsOwnPictureAndTime) {
+    const std::string red =
+        Clip("red.avi", {.seconds = 20, .pictures = "color=c=red:size=160x120:rate=25"});
+    const std::string blue =
+        Clip("blue.avi", {.seconds = 3, .pictures = "color=c=blue:size=160x120:rate=25"});
+    Start();
+    const auto centre = [&] {
+        return form->VideoWindowEx->grab().toImage().pixelColor(
+            form->VideoWindowEx->rect().center());
+    };
+    const auto drop = [&](const std::string& file) { DropOn(form.get(), {file}); };
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE(round);
+        drop(red);
+        Click(form->PlayPauseBtn);
+        ASSERT_TRUE(WaitUntil([&] { return form->TimeLabel->text().contains(" / 0:00:20"); }));
+        ASSERT_TRUE(WaitUntil([&] { return centre().red() > 200 && centre().blue() < 60; }));
+        SpinEventLoop(100 + 37 * round);
+        drop(blue);
+        EXPECT_EQ(form->FilterGraphPlay->GetState(), gsStopped);
+        EXPECT_TRUE(WaitUntil([&] { return centre().blue() > 200 && centre().red() < 60; }, 3000))
+            << "still " << centre().name().toStdString();
+        SpinEventLoop(300);
+        EXPECT_TRUE(centre().blue() > 200 && centre().red() < 60)
+            << "back to " << centre().name().toStdString();
+        EXPECT_FALSE(form->TimeLabel->text().contains("0:00:20"))
+            << form->TimeLabel->text().toStdString();
+    }
 }
 
 } // namespace

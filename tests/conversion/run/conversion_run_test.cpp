@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <stdexcept>
 #include <vector>
 
@@ -330,6 +331,127 @@ TEST_F(ConversionRunTest, ProgressOfRenderAndPostProcessing) {
     EXPECT_EQ(host.progress[2].label, "Part 2 (50.0 %)");
     EXPECT_EQ(host.progress[2].bar, 75);
     EXPECT_EQ(host.progress[2].title, "Quillory 75 %");
+}
+
+// Several files as one run: each whole (or split), a file that cannot be converted in the mode or
+// that fails does not stop the others, and the window's own source comes back afterwards.
+class BatchRunTest : public ConversionRunTest {
+protected:
+    struct Source {
+        std::uint8_t kind;
+        double seconds;
+    };
+    SourceLoader Loader() {
+        return [this](MainState& s) {
+            const Source& source = sources.at(s.SourceFileName);
+            s.SourceKind = source.kind;
+            s.ClipDuration = source.seconds;
+        };
+    }
+    std::map<std::string, Source> sources{{"/in/a.mpg", {3, 90}},
+                                          {"/in/b.mp3", {1, 30}},
+                                          {"/in/c.mpg", {3, 30}},
+                                          {"/in/d.mpg", {2, 60}}};
+    const std::vector<BatchFile> files{{"/in/a.mpg", "/out/a.avi"},
+                                       {"/in/b.mp3", "/out/b.avi"},
+                                       {"/in/c.mpg", "/out/c.avi"},
+                                       {"/in/d.mpg", "/out/d.avi"}};
+};
+
+TEST_F(BatchRunTest, EachFileWholeAFailureOrARefusalDoesNotStopTheOthers) {
+    state.SelectionStart = 10;
+    state.SelectionEnd = 20;
+    outcomes = {3, 4, 3}; // c fails
+    ProgressDisplay half;
+    partAction = [&](int) {
+        if (state.SourceFileName == "/in/c.mpg") {
+            run.ShowProgress(50);
+            half = host.progress.back();
+        }
+    };
+    run.RunBatch(files, true, Loader());
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[0].output, "/out/a.avi");
+    EXPECT_EQ(calls[0].end, 90);
+    EXPECT_EQ(calls[1].source, "/in/c.mpg");
+    EXPECT_EQ(calls[1].start, 0);
+    EXPECT_EQ(calls[1].end, 30);
+    EXPECT_EQ(calls[2].output, "/out/d.avi");
+    ASSERT_EQ(host.batchResults.size(), 4u);
+    EXPECT_EQ(host.batchResults[0].state, 3);
+    EXPECT_EQ(host.batchResults[1].refusal, "no picture to convert");
+    EXPECT_EQ(host.batchResults[2].state, 4);
+    EXPECT_EQ(host.batchResults[3].state, 3);
+    EXPECT_EQ(host.batchResults[3].output, "/out/d.avi");
+    // The third file of four at half way: the bar stands at five eighths.
+    EXPECT_EQ(half.label, "File 3 of 4 (50.0 %)");
+    EXPECT_EQ(half.bar, 62);
+    EXPECT_EQ(half.title, "Quillory 62 %");
+    // One run: locked once, unlocked once, summed up once, the window's source back.
+    EXPECT_EQ(host.lockCount, 1);
+    EXPECT_EQ(host.unlocks, 1);
+    EXPECT_EQ(host.runEnds, 1);
+    EXPECT_EQ(state.SourceFileName, "/in/movie.mpg");
+    EXPECT_EQ(state.ClipDuration, 90);
+    EXPECT_EQ(state.SelectionStart, 10);
+    EXPECT_EQ(state.SelectionEnd, 20);
+
+    // The sound of the same files: only the picture-only file is refused.
+    calls.clear();
+    host.batchResults.clear();
+    run.RunBatch(files, false, Loader());
+    EXPECT_EQ(calls.size(), 3u);
+    EXPECT_EQ(host.batchResults[3].refusal, "no sound to convert");
+}
+
+TEST_F(BatchRunTest, SplitFilesAreSplitAndCancelStopsTheWholeBatch) {
+    state.PartCount = 2;
+    partAction = [this](int part) {
+        if (state.SourceFileName == "/in/c.mpg" && part == 2) {
+            run.CancelConversionBtnClick();
+        }
+    };
+    run.RunBatch({files[0], files[2], files[3]}, true, Loader());
+    ASSERT_EQ(calls.size(), 4u);
+    EXPECT_EQ(calls[0].output, "/out/a.avi");
+    EXPECT_EQ(calls[0].end, 45);
+    EXPECT_EQ(calls[1].output, "/out/a_2.avi");
+    EXPECT_EQ(calls[1].start, 46);
+    EXPECT_EQ(calls[1].end, 90);
+    EXPECT_EQ(calls[3].output, "/out/c_2.avi");
+    ASSERT_EQ(host.batchResults.size(), 2u); // d is never tried
+    EXPECT_EQ(host.batchResults[1].state, 5);
+    EXPECT_EQ(state.PartCount, 2);
+    EXPECT_EQ(host.unlocks, 1);
+}
+
+TEST_F(ConversionRunTest, TimeLeftOfThePartAndOfTheRunOnceAFewSecondsHavePassed) {
+    double now = 100;
+    run.SetClock([&] { return now; });
+    state.PartCount = 2;
+    state.SelectionEnd = 45;
+    partAction = [&](int part) {
+        now += 1;
+        run.ShowProgress(10); // too early to tell
+        now += 3;
+        run.ShowProgress(40);
+        if (part == 2) {
+            now += 4;
+            run.ShowProgress(80);
+        }
+        now += 6;
+    };
+    run.StartConversionBtnClick();
+    ASSERT_EQ(host.progress.size(), 6u); // two in each part, and 0 % before the second
+    EXPECT_FALSE(host.progress[0].partSecondsLeft);
+    ASSERT_TRUE(host.progress[1].partSecondsLeft);
+    EXPECT_NEAR(*host.progress[1].partSecondsLeft, 6, 1e-6); // 40 % in 4 s
+    ASSERT_TRUE(host.progress[1].runSecondsLeft);
+    EXPECT_NEAR(*host.progress[1].runSecondsLeft, 16, 1e-6); // 20 % of the run in 4 s
+    // The second part is timed from its own start.
+    EXPECT_FALSE(host.progress[3].partSecondsLeft);
+    ASSERT_TRUE(host.progress[4].partSecondsLeft);
+    EXPECT_NEAR(*host.progress[4].partSecondsLeft, 6, 1e-6);
 }
 
 } // namespace

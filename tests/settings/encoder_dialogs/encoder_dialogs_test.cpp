@@ -15,8 +15,10 @@
 #include "test_support.h"
 #include "widget_test_support.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTest>
@@ -143,6 +145,19 @@ TEST_F(EncoderDialogTest, EnterConfirmsAndEscCancels) {
         QTest::keyClick(dialog.Editor("bitrate"), key);
         EXPECT_FALSE(dialog.isVisible());
         EXPECT_EQ(dialog.result(), expected);
+    }
+}
+
+// The dialogs size themselves to their fields; the caption must still fit their title bar.
+TEST_F(EncoderDialogTest, TheDialogIsWideEnoughForItsCaption) {
+    for (const EncoderKind kind : {EncoderKind::Xvid, EncoderKind::DivxCompatible}) {
+        TEncoderConfigDlg dialog(nullptr, kind, "Software\\Test");
+        pvtest::ShowAndWait(dialog);
+        QFont title = QApplication::font();
+        title.setBold(true);
+        EXPECT_GT(dialog.width(), QFontMetrics(title).horizontalAdvance(dialog.windowTitle()) + 48)
+            << dialog.windowTitle().toStdString();
+        dialog.hide();
     }
 }
 

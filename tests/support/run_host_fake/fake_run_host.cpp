@@ -71,5 +71,11 @@ void FakeRunHost::Terminate() {
 void FakeRunHost::PartEnded(int part, std::uint8_t state) {
     partsEnded.emplace_back(part, state);
 }
+void FakeRunHost::RunEnded() {
+    ++runEnds;
+}
+void FakeRunHost::BatchFileEnded(const BatchFileResult& result) {
+    batchResults.push_back(result);
+}
 
 } // namespace pvtest

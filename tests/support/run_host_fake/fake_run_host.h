@@ -27,6 +27,8 @@ struct FakeRunHost : RunHost {
     std::vector<std::string> statusTexts, failureReasons, messages;
     std::vector<ProgressDisplay> progress;
     std::vector<std::pair<int, std::uint8_t>> partsEnded;
+    std::vector<BatchFileResult> batchResults;
+    int runEnds = 0;
     bool timer = false;
     bool locked = false;
     int codecNotFound = 0, outputNameAsks = 0, lockCount = 0, unlocks = 0, clearPanels = 0,
@@ -53,6 +55,8 @@ struct FakeRunHost : RunHost {
     void ShowProgressDisplay(const ProgressDisplay& display) override;
     void Terminate() override;
     void PartEnded(int part, std::uint8_t state) override;
+    void RunEnded() override;
+    void BatchFileEnded(const BatchFileResult& result) override;
 };
 
 } // namespace pvtest
