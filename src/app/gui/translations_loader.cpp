@@ -16,8 +16,9 @@ constexpr char kTableContext[] = "user_text";
 
 QStringList TranslationFolders() {
     const QDir programFolder(QCoreApplication::applicationDirPath());
-    return {programFolder.filePath(QStringLiteral("translations")),
-            programFolder.filePath(QStringLiteral("../../share/portavid/translations"))};
+    return {
+        programFolder.filePath(QStringLiteral("translations")),
+        QDir::cleanPath(programFolder.filePath(QStringLiteral("../share/portavid/translations")))};
 }
 
 bool LoadTranslations(const QLocale& locale, const QStringList& folders) {

@@ -6,8 +6,8 @@
 #include <QLocale>
 #include <QStringList>
 
-// The folders where the program's translations lie: `translations/` in the program's folder (a
-// build), and the installed program's `share/portavid/translations/`.
+// The folders where the program's translations lie: `translations/` beside the program (a build)
+// and, for a program installed in PREFIX/bin, PREFIX/share/portavid/translations/.
 QStringList TranslationFolders();
 
 // Installs the translation of `locale` from the first of `folders` that has one

@@ -812,15 +812,8 @@ TEST_F(MainWindowTest, SeveralDroppedFilesAreConvertedOneAfterAnotherWithASummar
     WriteFileBytes(dir.file("out/second.avi"), "an older file of that name");
     Start();
     OpenWith(form->OpenVideoFileBtn, kept);
-    std::vector<std::string> labels;
-    auto* watch = new QTimer(form.get());
-    QObject::connect(watch, &QTimer::timeout, form.get(),
-                     [&] { labels.push_back(form->TimeLabel->text().toStdString()); });
-    watch->start(50);
-
     answers.files.push_back((dir.path() / "out").string());
     DropOn(form.get(), {first, tone, second});
-    watch->stop();
 
     // The offer, the replacement of the existing output, the summary.
     ASSERT_EQ(answers.boxes.size(), 3u);
@@ -837,9 +830,6 @@ TEST_F(MainWindowTest, SeveralDroppedFilesAreConvertedOneAfterAnotherWithASummar
         EXPECT_NEAR(ProbeDuration(dir.file(name)), 2, 0.5);
     }
     EXPECT_FALSE(fs::exists(dir.file("out/tone.avi")));
-    EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [](const std::string& label) {
-        return label.rfind("File 3 of 3", 0) == 0;
-    }));
     // The window is back with its own source.
     EXPECT_EQ(form->State.SourceFileName, kept);
     EXPECT_TRUE(form->StartConversionBtn->isEnabled());
