@@ -269,4 +269,28 @@ TEST(CliOptions, HelpExplainsEveryOption) {
     }
 }
 
+TEST(CliOptions, TrackChoicesAndInfo) {
+    const CliParseResult r = ParseCliArguments(
+        {"--audio-track", "fre", "--subtitles=film.srt", "in.mkv", "out.avi"});
+    ASSERT_EQ(r.error, "");
+    EXPECT_EQ(*r.options.audioTrack, "fre");
+    EXPECT_EQ(*r.options.subtitles, "film.srt");
+    EXPECT_FALSE(r.options.info);
+    const CliParseResult none = ParseCliArguments({"in.mkv", "out.avi"});
+    EXPECT_FALSE(none.options.audioTrack || none.options.subtitles);
+
+    for (const std::vector<std::string>& bad :
+         std::vector<std::vector<std::string>>{{"--info", "in.mkv", "-o", "folder"},
+                                               {"--info", ""},
+                                               {"--audio-track", "", "in", "out"},
+                                               {"in", "out", "--audio-track"},
+                                               {"--subtitles=", "in", "out"}}) {
+        EXPECT_NE(ParseCliArguments(bad).error, "") << bad.size();
+    }
+    const std::string usage = CliUsage();
+    for (const char* option : {"--audio-track", "--subtitles", "--info", "fra", ".srt"}) {
+        EXPECT_NE(usage.find(option), std::string::npos) << option;
+    }
+}
+
 } // namespace

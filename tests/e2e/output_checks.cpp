@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -128,6 +129,32 @@ double LeadingSilence(const std::string& path) {
         return 0;
     }
     return std::atof(r.output.c_str() + end + 13);
+}
+
+double TonePitch(const std::string& path, double from) {
+    constexpr int kRate = 16000;
+    const TempDir scratch;
+    const std::string raw = scratch.file("sound.raw");
+    if (!Ffmpeg("-ss " + std::to_string(from) + " -i " + Quote(path) +
+                " -t 1 -map 0:a:0 -ac 1 -ar " + std::to_string(kRate) + " -f s16le " +
+                Quote(raw))) {
+        return 0;
+    }
+    const std::string pcm = ReadFileBytes(raw);
+    int crossings = 0;
+    bool wasPositive = false;
+    std::size_t samples = pcm.size() / 2;
+    for (std::size_t i = 0; i < samples; ++i) {
+        const auto sample =
+            static_cast<std::int16_t>(static_cast<unsigned char>(pcm[2 * i]) |
+                                      (static_cast<unsigned char>(pcm[2 * i + 1]) << 8));
+        const bool positive = sample > 0;
+        if (i > 0 && positive != wasPositive) {
+            ++crossings;
+        }
+        wasPositive = positive;
+    }
+    return samples > 0 ? crossings / 2.0 / (static_cast<double>(samples) / kRate) : 0;
 }
 
 double VideoKbitPerSecond(const std::string& path) {

@@ -41,4 +41,8 @@ void ExpectPlaysWhenStreamed(const std::string& path);
 // Seconds of silence at the start of the file's sound (0 when it starts with sound).
 double LeadingSilence(const std::string& path);
 
+// The pitch of the file's sound in Hz, from its zero crossings over one second from `from`
+// seconds, as ffmpeg decodes it (0 when there is no sound there). For telling sine tones apart.
+double TonePitch(const std::string& path, double from = 0.5);
+
 } // namespace pvtest

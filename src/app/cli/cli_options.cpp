@@ -128,6 +128,15 @@ bool CropValue(CliOptions& o, const std::string& v) {
     return Choice<&CliOptions::crop>(o, v, modes);
 }
 
+template <std::optional<std::string> CliOptions::*Field>
+bool Text(CliOptions& o, const std::string& v) {
+    if (v.empty()) {
+        return false;
+    }
+    o.*Field = v;
+    return true;
+}
+
 bool OutputFolderValue(CliOptions& o, const std::string& v) {
     o.outputFolder = v;
     return !v.empty();
@@ -165,7 +174,9 @@ constexpr OptionRow kOptions[] = {
     {"chapters", 0, "A-B", "chapter numbers A-B with A <= B",
      "convert chapters A to B of the DVD title (A alone for one chapter)", ChaptersValue},
     {"info", 0, nullptr, nullptr,
-     "list the titles of a DVD with their chapters and languages (SOURCE only, no OUTPUT)",
+     "show SOURCE's length and tracks (pictures, sound, subtitles, with the numbers "
+     "--audio-track and --subtitles take), or a DVD's titles with their chapters and "
+     "languages, and convert nothing (SOURCE only, no OUTPUT)",
      Set<&CliOptions::info>},
     {"screen", 's', "N", "0, 1, 2 or 3, or the screen's size such as 320x240",
      "phone screen, by number or size: 0=208x176, 1=416x352, 2=320x240, "
@@ -197,6 +208,15 @@ constexpr OptionRow kOptions[] = {
      "that the picture fills more of the screen; off: keep the picture framed as the source "
      "frames it (remembered; at first off)",
      CropValue},
+    {"audio-track", 0, "T", "a track number or a language code",
+     "the sound track to convert: its number as --info lists it, or its language as a two- or "
+     "three-letter ISO 639 code (en, eng; fr, fra and fre are all French); default: the track "
+     "the source marks as default, else its first; also for --audio",
+     Text<&CliOptions::audioTrack>},
+    {"subtitles", 0, "T", "a track number, a language code or a subtitle file",
+     "burn subtitles into the picture: a subtitle track's number as --info lists it, its "
+     "language, or a subtitle file (.srt, .ass, .ssa, .vtt); default: none",
+     Text<&CliOptions::subtitles>},
     {"output-folder", 'o', "FOLDER", "a folder name",
      "write each SOURCE's output into FOLDER under the source's name, with "
      "\".avi\" (or \".mp3\" with --audio); then every name given is a SOURCE",
@@ -447,8 +467,12 @@ closed terminal (SIGHUP) cancels: the running part's unfinished output and the i
 are removed, parts already finished stay. Each output appears under its name only when complete,
 and never replaces a file that appeared under that name during the run.
 
+A track that is not there, a language the source has no track in, or a subtitle file that
+cannot be read stops the run before anything is written, naming the tracks there are.
+
 Exit status: 0 every part complete, 1 a part failed, 2 bad usage, an unusable source or output
-name, or a split of a clip too short for its parts, 130 cancelled.
+name, a track choice that cannot be made, or a split of a clip too short for its parts, 130
+cancelled.
 
 Examples:
   portavid-convert --screen 2 --max-size 60 --split 3 movie.mpg phone.avi
@@ -458,6 +482,10 @@ Examples:
   portavid-convert --audio *.mkv -o ~/Music
 
   portavid-convert --split chapters ~/Film/VIDEO_TS film.avi
+
+  portavid-convert --info film.mkv
+
+  portavid-convert --audio-track fr --subtitles film.srt film.mkv phone.avi
 )";
     return usage;
 }

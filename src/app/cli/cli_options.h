@@ -24,7 +24,7 @@ struct CliOptions {
     bool splitChapters = false; // --split chapters: one part per chapter
     std::optional<int> title;   // a DVD's title, 1-based; default its main film
     std::optional<std::pair<int, int>> chapters; // first and last chapter, 1-based
-    bool info = false; // list a DVD's titles instead of converting (SOURCE only)
+    bool info = false; // list a file's tracks or a DVD's titles instead of converting
     std::optional<std::uint8_t> screen;
     std::optional<std::int32_t> maxSize; // MB
     std::optional<std::int32_t> bitRate; // kbit/s
@@ -41,6 +41,10 @@ struct CliOptions {
     bool quiet = false;   // only errors on standard error: no progress, no part lines
     bool help = false;
     bool version = false;
+    // The sound track: its number as --info lists it, or a language code; unset: the default.
+    std::optional<std::string> audioTrack;
+    // Subtitles to burn in: a track number, a language code or a subtitle file; unset: none.
+    std::optional<std::string> subtitles;
     // Every SOURCE named, in order. Without -o there is exactly one, and OUTPUT names the file.
     std::vector<std::string> sources;
     std::string outputFolder; // -o FOLDER: each source's output goes there under its own name

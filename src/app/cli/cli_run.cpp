@@ -1,5 +1,6 @@
 #include "app/cli/cli_run.h"
 
+#include "app/cli/cli_info.h"
 #include "app/cli/cli_options.h"
 #include "app/cli/console_host.h"
 #include "conversion/pipelines/convert_part.h"
@@ -8,6 +9,7 @@
 #include "conversion/planner/selection.h"
 #include "conversion/planner/source_probe.h"
 #include "conversion/planner/temp_avi.h"
+#include "conversion/planner/track_choice.h"
 #include "conversion/run/conversion_run.h"
 #include "media/pending_output.h"
 #include "platform/av/log_level.h"
@@ -16,6 +18,7 @@
 #include "platform/dvd/title_input.h"
 #include "platform/probe/media_detector.h"
 #include "platform/registry/registry_store.h"
+#include "platform/probe/source_tracks.h"
 #include "platform/user_texts/format_text.h"
 #include "platform/user_texts/tell_user.h"
 #include "platform/user_texts/user_texts.h"
@@ -269,6 +272,44 @@ std::string CheckOutputs(const MainState& state, const std::string& output,
     return {};
 }
 
+// Applies --audio-track and --subtitles to the source's tracks; empty when done, else why not.
+std::string ApplyTrackChoices(MainState& state, const CliOptions& o) {
+    if (o.audioTrack) {
+        if (std::string problem = ChooseSoundTrack(state, *o.audioTrack); !problem.empty()) {
+            return problem;
+        }
+    }
+    if (o.subtitles) {
+        if (std::string problem = ChooseSubtitles(state, *o.subtitles); !problem.empty()) {
+            return problem;
+        }
+        // A file with the right name must also hold subtitles libav can read.
+        SourceTracks inFile;
+        if (!state.SubtitleFile.empty() &&
+            (result::Failed(ListSourceTracks(state.SubtitleFile, inFile)) ||
+             inFile.OfKind(TrackKind::Subtitle).empty())) {
+            return FormatText(user_text::SubtitleFileNoText, state.SubtitleFile.c_str());
+        }
+    }
+    return {};
+}
+
+// --info for a file: its length and tracks on standard output.
+int ShowSourceInfo(const CliOptions& o, std::ostream& out, std::ostream& err) {
+    if (const std::string problem = SourceFileProblem(o.source); !problem.empty()) {
+        err << FormatText(user_text::CliFileLine, o.source.c_str(), problem.c_str()) << '\n';
+        return cli_exit::BadUsage;
+    }
+    SourceTracks tracks;
+    if (result::Failed(ListSourceTracks(o.source, tracks))) {
+        err << FormatText(user_text::CliFileLine, o.source.c_str(), user_text::CliSourceUnreadable)
+            << '\n';
+        return cli_exit::BadUsage;
+    }
+    out << SourceInfoText(tracks);
+    return cli_exit::Complete;
+}
+
 // One source into its output (a file, or the first of its parts): probe, check, convert.
 int ConvertSource(const CliOptions& o, const std::string& source, const std::string& output,
                   std::ostream& err, bool errIsTerminal) {
@@ -304,6 +345,15 @@ int ConvertSource(const CliOptions& o, const std::string& source, const std::str
     if (state.SourceKind == source_kind::None) {
         err << FormatText(user_text::CliFileLine, source.c_str(), user_text::CliSourceUnreadable)
             << '\n';
+        return cli_exit::BadUsage;
+    }
+    {
+        SourceTracks tracks;
+        ListSourceTracks(state.SourceFileName, tracks); // what the detector read, it reads too
+        TakeSourceTracks(state, tracks);
+    }
+    if (const std::string problem = ApplyTrackChoices(state, o); !problem.empty()) {
+        err << FormatText(user_text::CliFileLine, source.c_str(), problem.c_str()) << '\n';
         return cli_exit::BadUsage;
     }
     if (o.start && state.ClipDuration > 0 && *o.start >= state.ClipDuration) {
@@ -384,7 +434,11 @@ int RunConverterCommand(const std::vector<std::string>& arguments, std::ostream&
     } noticeEnds; // err does not outlive this call
     av::ShowLibavLog(o.verbose);
     if (o.info) {
-        return ListDisc(o.source, out, err);
+        // A DVD lists its titles; a file, its tracks.
+        if (dvd::FindDvdRoot(o.source)) {
+            return ListDisc(o.source, out, err);
+        }
+        return ShowSourceInfo(o, out, err);
     }
     LoadSettings();
     ApplySettingOverrides(o);

@@ -338,6 +338,7 @@ void TMainForm::BuildMenus() {
     MenuConvertToVideo->setCheckable(true);
     MenuConvertToAudio->setCheckable(true);
     MenuConvertToVideo->setChecked(true);
+    BuildTrackMenus();
     OptionsMenu->addSeparator();
     MenuDeinterlace = AddItem(OptionsMenu, QT_TRANSLATE_NOOP("TMainForm", "Deinterlace"));
     MenuDeinterlace->setCheckable(true);

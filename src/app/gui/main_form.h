@@ -8,6 +8,7 @@
 //   main_form_commands.cpp menus and buttons of the window itself: interface level, modes,
 //                          preferences, help, the file-size box, closing, dropped files
 //   main_form_preview.cpp  opening sources and the preview: play, pause, stop, position, volume
+//   main_form_tracks.cpp   the Options menu's sound track and subtitle choices
 //   window_run_host.*      what the conversion run asks of the window
 //   window_selection.*     where the selection handlers show the selection
 // Everything runs on the user-interface thread.
@@ -107,6 +108,10 @@ public:
     QAction* MenuStartConversion = nullptr;
     QAction* Help2 = nullptr;
     QAction* ABout1 = nullptr;
+    QMenu* SoundTrackMenu = nullptr; // Options: one checkable item per sound track
+    QMenu* SubtitlesMenu = nullptr;  // Options: Off, the .srt beside the film, its tracks, a file
+    QAction* SubtitleFileAction = nullptr; // the subtitle file chosen through its dialog
+    QFileDialog* OpenSubtitlesDialog = nullptr;
 
     // Non-visual members.
     TFilterGraph* FilterGraphPlay = nullptr;
@@ -165,6 +170,12 @@ public:
     void SoundMuteImageClick();
     void FilterGraphPlayActivate();
 
+    // Sound track and subtitles.
+    void TakeTracksOf(const std::string& path); // lists a newly opened source's tracks
+    void FillTrackMenus();
+    void MenuSubtitleFileClick();
+    void ShowTrackChoice(); // the preview plays what is chosen
+
     // The run's view of the window.
     void LockControls();
     void UnlockControls();
@@ -196,6 +207,7 @@ private:
     void BuildBottomRow(QWidget* client);
     void BuildStatusBar(QWidget* client);
     void BuildMenus();
+    void BuildTrackMenus();
     void BuildDialogs();
     void ConnectPreview();
     void ConnectRun();

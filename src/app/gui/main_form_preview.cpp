@@ -11,6 +11,7 @@
 #include "controls/image_button.h"
 #include "conversion/planner/plan.h"
 #include "conversion/planner/source_probe.h"
+#include "conversion/planner/track_choice.h"
 #include "platform/dvd/dvd_source.h"
 #include "platform/probe/media_detector.h"
 #include "playback/graph/filter_graph.h"
@@ -66,6 +67,7 @@ void TMainForm::OpenSource(const std::string& path, bool video) {
     MenuConvertToVideo->setChecked(video);
     MenuConvertToAudio->setChecked(!video);
     ProbeSource(State, *CreateMediaDetector(), State.SourceFileName);
+    TakeTracksOf(State.SourceFileName);
     ApplyConversionKinds();
     State.ClipDurationText = ClockTextOf(State.ClipDuration);
     OpenPreview(State.SourceFileName);
@@ -119,6 +121,7 @@ void TMainForm::DropFiles(const QStringList& files) {
     if (State.SourceKind == source_kind::None) {
         return;
     }
+    TakeTracksOf(State.SourceFileName);
     State.ClipDurationText = ClockTextOf(State.ClipDuration);
     // The time shown was the last clip's; it must not stand under the new one's picture.
     TimeLabel->clear();
@@ -132,6 +135,7 @@ void TMainForm::OpenPreview(const std::string& path) {
     VideoWindowEx->SetFilterGraph(pictures ? FilterGraphPlay : nullptr);
     VideoWindowEx->update();
     DSTrackBar->setEnabled(true);
+    FilterGraphPlay->SelectTracks(PreviewTracks(State));
     FilterGraphPlay->SetActive(true);
     FilterGraphPlay->RenderFile(path);
 }

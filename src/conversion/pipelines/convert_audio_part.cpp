@@ -30,6 +30,7 @@ void ConvertAudioPartSteps(MainState& state, PartHost& host, const std::string& 
 
     Timeline timeline;
     TimelineClip& clip = AddSourceClip(timeline, MajorType::Audio, -1, source, range);
+    clip.SetStreamIndex(state.SoundStream);
     SetPcmFormat(clip.Group(), layout);
     // The sound is coded to MP3 while the render runs, so the writer only copies it.
     Mp3ChunkSpool sound(SoundSpoolFileName(state.TempAviFileName), layout.StereoFlag,

@@ -84,6 +84,7 @@ void ConvertVideoPartSteps(MainState& state, PartHost& host, const std::string& 
     Timeline timeline;
     TimelineClip& videoClip = AddSourceClip(timeline, MajorType::Video, 0, source, range);
     TimelineClip& audioClip = AddSourceClip(timeline, MajorType::Audio, -1, source, range);
+    audioClip.SetStreamIndex(state.SoundStream);
     TimelineGroup& videoGroup = videoClip.Group();
     // The sound is coded to MP3 while the render runs, so the remux only copies it.
     Mp3ChunkSpool sound(SoundSpoolFileName(state.TempAviFileName), layout.StereoFlag,

@@ -2,9 +2,11 @@
 
 // The working state of the main window: what source is open, which stretch of it is selected,
 // how it is divided into parts and how the part being converted is doing. A plain object that
-// the main window owns; every field starts zero, false or empty.
+// the main window owns; every field starts zero, false or empty, but for the stream indexes of
+// the chosen tracks, which start at -1 (none chosen).
 
 #include "platform/engine/render_position.h"
+#include "platform/probe/source_tracks.h"
 
 #include <cstdint>
 #include <string>
@@ -35,6 +37,10 @@ struct MainState {
     double ClipDuration = 0.0;       // seconds, the longest stream; 0 when unknown
     std::string ClipDurationText;    // ClipDuration as FormatHms text
     std::int32_t SourceChannels = 0; // channels of the source's sound; 0 when none or unknown
+    SourceTracks Tracks;             // every track of the source, as listed for the user
+    std::int32_t SoundStream = -1;   // stream index of the chosen sound; -1: the source's default
+    std::int32_t SubtitleStream = -1; // stream index of the subtitles to burn in; -1: none
+    std::string SubtitleFile;         // or a subtitle file to burn in; empty: none
     std::int32_t OutputWidth = 0;    // pixels, from ScreenSize
     std::int32_t OutputHeight = 0;
     double SelectionStart = 0.0;  // seconds; 0 = from the beginning

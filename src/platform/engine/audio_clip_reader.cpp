@@ -16,12 +16,13 @@ constexpr double kLongestFill = 30;
 
 } // namespace
 
-ResultCode AudioClipReader::Open(const std::string& path, double mediaStart, int sampleRate,
-                                 int channels, const std::atomic<bool>* stop, std::string& error) {
+ResultCode AudioClipReader::Open(const std::string& path, int stream, double mediaStart,
+                                 int sampleRate, int channels, const std::atomic<bool>* stop,
+                                 std::string& error) {
     m_rate = sampleRate;
     m_channels = channels;
     m_mediaStart = mediaStart;
-    ResultCode rc = OpenMediaInput(path, AVMEDIA_TYPE_AUDIO, stop, m_input, error);
+    ResultCode rc = OpenMediaInput(path, AVMEDIA_TYPE_AUDIO, stop, m_input, error, {}, stream);
     if (result::Failed(rc)) {
         return rc;
     }

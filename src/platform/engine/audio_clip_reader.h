@@ -16,8 +16,9 @@ public:
     AudioClipReader(const AudioClipReader&) = delete;
     AudioClipReader& operator=(const AudioClipReader&) = delete;
 
-    ResultCode Open(const std::string& path, double mediaStart, int sampleRate, int channels,
-                    const std::atomic<bool>* stop, std::string& error);
+    // stream: the source's stream index to play, -1 for its default sound.
+    ResultCode Open(const std::string& path, int stream, double mediaStart, int sampleRate,
+                    int channels, const std::atomic<bool>* stop, std::string& error);
     // Up to `frames` sample frames into dst; *got < frames only at the end of the sound.
     ResultCode Read(std::int16_t* dst, int frames, int* got, std::string& error);
     // Media time reached so far (for spotting a source that ends early).

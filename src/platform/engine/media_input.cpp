@@ -2,6 +2,7 @@
 
 #include "platform/av/log_level.h"
 #include "platform/dvd/title_input.h"
+#include "platform/probe/stream_order.h"
 
 #include <algorithm>
 #include <cctype>
@@ -73,7 +74,8 @@ ResultCode OpenSourceFormat(const std::string& path, av::InputContext& format, s
 }
 
 ResultCode OpenMediaInput(const std::string& path, AVMediaType type, const std::atomic<bool>* stop,
-                          MediaInput& input, std::string& error, const OutputPictures& output) {
+                          MediaInput& input, std::string& error, const OutputPictures& output,
+                          int wantedStream) {
     // Failures reach the user through the render's own error text.
     av::ApplyLibavLogChoice();
     AVFormatContext* raw = avformat_alloc_context();
@@ -101,7 +103,27 @@ ResultCode OpenMediaInput(const std::string& path, AVMediaType type, const std::
         }
     }
     const AVCodec* codec = nullptr;
-    int index = av_find_best_stream(raw, type, -1, -1, &codec, 0);
+    int index = -1;
+    if (wantedStream >= 0 || type == AVMEDIA_TYPE_AUDIO) {
+        // libav's best sound is the one with the highest rate: a film's second language or a
+        // commentary as often as not. The source says which one is meant.
+        index = wantedStream >= 0 ? wantedStream : DefaultSoundStream(*raw);
+        if (index >= static_cast<int>(raw->nb_streams) ||
+            (index >= 0 && raw->streams[index]->codecpar->codec_type != type)) {
+            error = "The source " + path + " has no " +
+                    (type == AVMEDIA_TYPE_VIDEO ? "video" : "audio") + " stream " +
+                    std::to_string(wantedStream);
+            return result::UnsupportedStream;
+        }
+        if (index >= 0) {
+            codec = avcodec_find_decoder(raw->streams[index]->codecpar->codec_id);
+            if (codec == nullptr) {
+                index = AVERROR_DECODER_NOT_FOUND;
+            }
+        }
+    } else {
+        index = av_find_best_stream(raw, type, -1, -1, &codec, 0);
+    }
     if (index < 0 || codec == nullptr) {
         error = std::string("No decodable ") + (type == AVMEDIA_TYPE_VIDEO ? "video" : "audio") +
                 " stream in " + path;

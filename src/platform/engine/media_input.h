@@ -27,11 +27,13 @@ struct MediaInput {
 // listed. On failure `error` says why.
 ResultCode OpenSourceFormat(const std::string& path, av::InputContext& format, std::string& error);
 
-// Opens path and a decoder for its best stream of the given type. `stop`, when set, aborts
-// blocking reads. A video decoder gets its threads by what `output` asks of it. On failure
-// `error` says why.
+// Opens path and a decoder for one of its streams of the given type: `wantedStream` (an index)
+// when it is 0 or more, else for video the best one and for sound the source's default
+// (DefaultSoundStream). `stop`, when set, aborts blocking reads. A video decoder gets its threads
+// by what `output` asks of it. On failure `error` says why.
 ResultCode OpenMediaInput(const std::string& path, AVMediaType type, const std::atomic<bool>* stop,
-                          MediaInput& input, std::string& error, const OutputPictures& output = {});
+                          MediaInput& input, std::string& error, const OutputPictures& output = {},
+                          int wantedStream = -1);
 
 // Reads packets of the input's stream and decodes them. Returns result::Ok with a frame,
 // result::False at the end of the stream, a failure when the source cannot be read or when the

@@ -7,7 +7,7 @@
 
 RenderPlan MakeRenderPlan(const Timeline& timeline) {
     RenderPlan plan;
-    std::map<std::string, std::pair<ResultCode, SourceInfo>> probed;
+    std::map<std::pair<std::string, int>, std::pair<ResultCode, SourceInfo>> probed;
     for (int g = 0; g < timeline.GetGroupCount(); ++g) {
         const TimelineGroup& group = timeline.GetGroup(g);
         PlanGroup pg;
@@ -22,17 +22,20 @@ RenderPlan MakeRenderPlan(const Timeline& timeline) {
                 clip.GetStartStop(&pc.start, &pc.stop);
                 clip.GetMediaTimes(&pc.mediaStart, &pc.mediaStop);
                 pc.path = clip.GetMediaName();
+                pc.stream = pg.major == MajorType::Audio ? clip.GetStreamIndex() : -1;
                 pc.requestedMediaStop = pc.mediaStop;
                 pc.stretchMode = clip.GetStretchMode();
                 pc.steps = clip.GetPictureSteps();
                 if (pc.stop <= pc.start) {
                     continue; // never placed
                 }
-                auto it = probed.find(pc.path);
+                auto it = probed.find({pc.path, pc.stream});
                 if (it == probed.end()) {
                     SourceInfo info;
-                    ResultCode rc = ProbeSource(pc.path, info);
-                    it = probed.emplace(pc.path, std::make_pair(rc, info)).first;
+                    ResultCode rc = ProbeSource(pc.path, info, pc.stream);
+                    it =
+                        probed.emplace(std::make_pair(pc.path, pc.stream), std::make_pair(rc, info))
+                            .first;
                 }
                 pc.source = it->second.second;
                 pc.probeResult = it->second.first;

@@ -19,6 +19,7 @@ struct PlanClip {
     double mediaStart = 0, mediaStop = 0; // in the source
     double requestedMediaStop = 0;        // before cutting it to the source end
     std::string path;
+    int stream = -1; // the chosen stream of the source; -1 for the source's default
     int stretchMode = 0;
     PictureSteps steps; // as asked for
     SourceInfo source;

@@ -483,8 +483,9 @@ ResultCode Render::MakeSound(std::int64_t from, std::int64_t to, std::vector<std
             // A clip that starts between two samples starts its sound that much later in the
             // source, so the sound keeps its place against the picture.
             double lead = t - clip->start;
-            ResultCode rc = fresh->Open(clip->path, clip->mediaStart + std::max(0.0, lead), m_rate,
-                                        m_channels, &m_progress.stop, error);
+            ResultCode rc =
+                fresh->Open(clip->path, clip->stream, clip->mediaStart + std::max(0.0, lead),
+                            m_rate, m_channels, &m_progress.stop, error);
             if (result::Failed(rc)) {
                 return rc;
             }

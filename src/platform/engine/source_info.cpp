@@ -3,6 +3,7 @@
 #include "platform/av/av_handles.h"
 #include "platform/av/stream_ends.h"
 #include "platform/dvd/title_input.h"
+#include "platform/probe/stream_order.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -26,7 +27,7 @@ double EndOf(const AVFormatContext* fmt, const AVStream* st) {
 
 } // namespace
 
-ResultCode ProbeSource(const std::string& path, SourceInfo& info) {
+ResultCode ProbeSource(const std::string& path, SourceInfo& info, int soundStream) {
     info = SourceInfo{};
     av::InputContext fmt;
     if (const auto title = dvd::ParseTitleSourceName(path)) {
@@ -78,7 +79,11 @@ ResultCode ProbeSource(const std::string& path, SourceInfo& info) {
             info.statedVideoEnd = st->nb_frames / info.frameRate;
         }
     }
-    int a = av_find_best_stream(fmt.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    int a = soundStream >= 0 ? soundStream : DefaultSoundStream(*fmt);
+    if (a >= static_cast<int>(fmt->nb_streams) ||
+        (a >= 0 && fmt->streams[a]->codecpar->codec_type != AVMEDIA_TYPE_AUDIO)) {
+        return result::UnsupportedStream;
+    }
     if (a >= 0) {
         AVStream* st = fmt->streams[a];
         info.hasAudio = true;

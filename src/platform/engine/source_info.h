@@ -26,6 +26,7 @@ struct SourceInfo {
     double duration = 0;         // of the whole file, 0 when unknown
 };
 
+// The sound described is soundStream (a stream index), or with -1 the source's default sound.
 // result::FileNotFound for a missing file, result::UnknownFileType when libavformat cannot read
-// it.
-ResultCode ProbeSource(const std::string& path, SourceInfo& info);
+// it, result::UnsupportedStream when soundStream is no sound stream of the file.
+ResultCode ProbeSource(const std::string& path, SourceInfo& info, int soundStream = -1);

@@ -35,6 +35,10 @@ public:
     void GetMediaTimes(double* start, double* stop) const;
     ResultCode SetMediaName(const std::string& path);
     const std::string& GetMediaName() const { return m_mediaName; }
+    // Which of the source's streams an audio clip plays (the container's stream index); -1, the
+    // default, is the one the source flags as default, else its first sound in its own order.
+    void SetStreamIndex(int stream) { m_stream = stream < 0 ? -1 : stream; }
+    int GetStreamIndex() const { return m_stream; }
     // StretchToFrame, Crop or PreserveAspectRatio; other values give result::InvalidArgument.
     ResultCode SetStretchMode(int mode);
     int GetStretchMode() const { return m_stretchMode; }
@@ -55,6 +59,7 @@ private:
     double m_start = 0, m_stop = 0;
     double m_mediaStart = 0, m_mediaStop = 0;
     std::string m_mediaName;
+    int m_stream = -1;
     int m_stretchMode = StretchToFrame;
     PictureSteps m_pictureSteps;
 };

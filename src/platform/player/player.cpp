@@ -62,6 +62,8 @@ ResultCode Player::Create(const std::string& logFile, std::function<void()> wake
         {"osd-level", "0"},
         // The source alone is played: no subtitle, sound or cover files picked up beside it.
         {"sub-auto", "no"},
+        // Subtitles only when chosen (SelectTracks), as the conversion burns none unless asked.
+        {"sid", "no"},
         {"audio-file-auto", "no"},
         {"cover-art-auto", "no"},
         {"ao", AudioOutputs()},
@@ -187,6 +189,8 @@ ResultCode Player::Load(const std::string& path) {
         case MPV_EVENT_FILE_LOADED:
             if (entry != 0) {
                 m_entryId = entry;
+                // A subtitle file joins each file anew; a failure to show it keeps the file.
+                ApplyTracks();
                 return result::Ok;
             }
             break;
@@ -224,8 +228,53 @@ ResultCode Player::Unload() {
 void Player::ForgetFile() {
     m_pending.clear();
     m_entryId = 0;
+    m_fileSubtitleId = 0; // libmpv drops a file's added subtitles with it
     m_atEnd = false;
     m_seekTarget.reset();
+}
+
+ResultCode Player::SelectTracks(const TrackSelection& tracks) {
+    m_tracks = tracks;
+    return ApplyTracks();
+}
+
+ResultCode Player::ApplyTracks() {
+    const std::string sound = m_tracks.sound > 0 ? std::to_string(m_tracks.sound) : "auto";
+    int error = mpv_set_property_string(m_core.get(), "aid", sound.c_str());
+    if (m_fileSubtitleId != 0) {
+        const std::string id = std::to_string(m_fileSubtitleId);
+        const char* command[] = {"sub-remove", id.c_str(), nullptr};
+        mpv_command(m_core.get(), command);
+        m_fileSubtitleId = 0;
+    }
+    if (!m_tracks.subtitleFile.empty() && m_entryId != 0) {
+        // Added to the file loaded now, and selected; a file loaded later gets it in Load. An
+        // absolute path is never taken for one of libmpv's protocols.
+        std::error_code ignored;
+        const std::string path = std::filesystem::absolute(m_tracks.subtitleFile, ignored).string();
+        const char* command[] = {"sub-add", path.c_str(), "select", nullptr};
+        const int added = mpv_command(m_core.get(), command);
+        std::int64_t id = 0;
+        if (added >= 0 && mpv_get_property(m_core.get(), "sid", MPV_FORMAT_INT64, &id) >= 0) {
+            m_fileSubtitleId = id;
+        }
+        return ResultFromMpvError(error < 0 ? error : added);
+    }
+    const std::string subtitles = m_tracks.subtitles > 0 && m_tracks.subtitleFile.empty()
+                                      ? std::to_string(m_tracks.subtitles)
+                                      : "no";
+    const int subtitleError = mpv_set_property_string(m_core.get(), "sid", subtitles.c_str());
+    return ResultFromMpvError(error < 0 ? error : subtitleError);
+}
+
+std::string Player::PropertyText(const std::string& name) const {
+    char* text = mpv_get_property_string(m_core.get(), name.c_str());
+    if (text == nullptr) {
+        return {};
+    }
+    std::string copy = text;
+    mpv_free(text);
+    return copy;
 }
 
 ResultCode Player::SetPause(bool paused) {

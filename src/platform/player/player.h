@@ -10,6 +10,7 @@
 
 #include "platform/player/mpv_handles.h"
 #include "platform/player/player_filter.h"
+#include "platform/player/track_selection.h"
 #include "platform/result/result_code.h"
 
 #include <cstdint>
@@ -86,6 +87,12 @@ public:
     // The next pending notification; false when none is left.
     bool NextNotification(Notification& notification);
 
+    // The tracks played from now on, in this file and the files loaded after it.
+    ResultCode SelectTracks(const TrackSelection& tracks);
+    // A property of libmpv as text ("current-tracks/audio/lang", "sub-text"); empty when it has
+    // none now.
+    std::string PropertyText(const std::string& name) const;
+
 private:
     Player(MpvHandlePtr core, std::function<void()> wakeup);
     static void WakeupThunk(void* self);
@@ -93,6 +100,7 @@ private:
     bool PropertyFlag(const char* name) const;
     ResultCode SetPause(bool paused);
     void ForgetFile();
+    ResultCode ApplyTracks();
 
     std::function<void()> m_wakeup;
     MpvHandlePtr m_core;
@@ -102,6 +110,8 @@ private:
     std::uint64_t m_entryId = 0; // libmpv's playlist entry of the loaded file, 0 for none
     bool m_atEnd = false;
     std::optional<std::int64_t> m_seekTarget; // reported as the position until the seek is done
+    TrackSelection m_tracks;
+    std::int64_t m_fileSubtitleId = 0; // libmpv's track id of the subtitle file added, 0 for none
 };
 
 } // namespace player

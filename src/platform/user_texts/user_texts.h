@@ -152,6 +152,31 @@ inline constexpr char GuiUsage[] =
 inline constexpr char GuiVersion[] = "portavid (Portavid Converter) %s\n";
 inline constexpr char GuiUnknownOption[] = "portavid: unknown option: %s\nTry 'portavid --help'.\n";
 
+// Sound and subtitle tracks: how a track is listed (in the window's menus and by --info), and why
+// a choice of track cannot be made. A list of tracks is their labels joined by TrackListJoin.
+inline constexpr char TrackLabel[] = "%d: %s, %s";           // 1: English, AC-3 5.1
+inline constexpr char TrackLabelNoLanguage[] = "%d: %s";     // 1: AC-3 5.1
+inline constexpr char SoundOfTrack[] = "%s %s";              // AC-3 5.1
+inline constexpr char PicturesOfTrack[] = "%s %dx%d";         // MPEG-2 720x576
+inline constexpr char ChannelsMono[] = "mono";
+inline constexpr char ChannelsStereo[] = "stereo";
+inline constexpr char ChannelsCount[] = "%d channels";
+inline constexpr char TrackListJoin[] = "; ";
+inline constexpr char TrackListNone[] = "none";
+inline constexpr char NoSuchSoundTrack[] = "there is no sound track %d; the sound tracks are: %s";
+inline constexpr char NoSoundTrackInLanguage[] =
+    "there is no sound track in %s (%s); the sound tracks are: %s";
+inline constexpr char NoSuchSubtitleTrack[] =
+    "there is no subtitle track %d; the subtitle tracks are: %s";
+inline constexpr char NoSubtitleTrackInLanguage[] =
+    "there is no subtitle track in %s (%s); the subtitle tracks are: %s";
+inline constexpr char NotATrackChoice[] =
+    "'%s' is neither a track number nor a language code (like en, fra or fre)";
+inline constexpr char SubtitleFileUnreadable[] = "cannot read the subtitle file %s: %s";
+inline constexpr char SubtitleFileKind[] =
+    "%s is not a subtitle file (.srt, .ass, .ssa or .vtt)";
+inline constexpr char SubtitleFileNoText[] = "no subtitles found in %s";
+
 // The command line (portavid-convert): every line it writes starts with the program's name.
 inline constexpr char CliLine[] = "portavid-convert: %s";
 inline constexpr char CliFileLine[] = "portavid-convert: %s: %s";
@@ -195,6 +220,19 @@ inline constexpr char CliOutputExists[] =
 inline constexpr char CliOutputProblem[] = "%s: %s";
 inline constexpr char CliNoOutputFolder[] = "the output folder does not exist: %s";
 inline constexpr char CliOutputFolderRefuses[] = "cannot write in the output folder %s: %s";
+inline constexpr char CliInfoDuration[] = "Duration   %s";
+inline constexpr char CliInfoDurationUnknown[] = "Duration   unknown";
+inline constexpr char CliInfoVideoTrack[] = "Video      %s%s";
+inline constexpr char CliInfoSoundTrack[] = "Sound      %s%s";
+inline constexpr char CliInfoSubtitleTrack[] = "Subtitles  %s%s";
+inline constexpr char CliInfoNoVideo[] = "Video      none";
+inline constexpr char CliInfoNoSound[] = "Sound      none";
+inline constexpr char CliInfoNoSubtitles[] = "Subtitles  none";
+inline constexpr char CliInfoDefault[] = ", default";
+inline constexpr char CliInfoInterlaced[] = ", interlaced";
+inline constexpr char CliInfoProgressive[] = ", progressive";
+inline constexpr char CliInfoTextSubtitles[] = ", text";
+inline constexpr char CliInfoPictureSubtitles[] = ", pictures";
 inline constexpr char CliCodecsNotFound[] = "Some codecs required by Portavid were not found.";
 inline constexpr char CliSoundOnlySource[] =
     "%s (the file has sound only: --audio converts its sound to MP3)";

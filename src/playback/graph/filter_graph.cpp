@@ -70,6 +70,7 @@ void TFilterGraph::Activate() {
     CheckDSError(player::Player::Create(
         m_logFile, [this] { m_notify.Post(); }, created));
     m_player = std::move(created);
+    m_player->SelectTracks(m_tracks); // no file yet: only the sound and subtitle ids
     // GraphEdit: there is no running-object table to register in; the flag is only kept.
     for (IFilter* filter : std::vector<IFilter*>(m_filters)) {
         AddOwnFilter(filter);
@@ -164,6 +165,17 @@ ResultCode TFilterGraph::RenderFile(const std::string& path) {
     UpdateGraph();
     BroadcastControl(ceFileRendered, 0);
     return code;
+}
+
+void TFilterGraph::SelectTracks(const player::TrackSelection& tracks) {
+    m_tracks = tracks;
+    if (Active()) {
+        CheckDSError(m_player->SelectTracks(tracks));
+    }
+}
+
+std::string TFilterGraph::PlayerProperty(const std::string& name) const {
+    return Active() ? m_player->PropertyText(name) : std::string();
 }
 
 void TFilterGraph::UpdateGraph() {

@@ -8,10 +8,11 @@
 // wake-up only posts one queued call (player::UiThreadPoster), whose handler drains every pending
 // notification here; so notifiers and callbacks never run on libmpv's threads.
 
+#include "platform/player/track_selection.h"
+#include "platform/player/ui_thread_poster.h"
+#include "platform/result/result_code.h"
 #include "playback/graph/graph_types.h"
 #include "playback/graph/media_seeking.h"
-#include "platform/result/result_code.h"
-#include "platform/player/ui_thread_poster.h"
 
 #include <QObject>
 
@@ -70,6 +71,14 @@ public:
     int GetDuration() const;
     void ClearGraph();
 
+    // The sound and subtitles played, now and in every file rendered later (kept while inactive).
+    // A subtitle file that cannot be shown raises, the file keeps playing.
+    void SelectTracks(const player::TrackSelection& tracks);
+    const player::TrackSelection& SelectedTracks() const { return m_tracks; }
+    // What the player says about what it plays ("current-tracks/audio/lang", "sub-text"); empty
+    // while inactive.
+    std::string PlayerProperty(const std::string& name) const;
+
     // The graph's seeking interface; fails (and gives none) while inactive.
     ResultCode QueryInterface(std::shared_ptr<IMediaSeeking>& seeking);
 
@@ -106,6 +115,7 @@ private:
     bool m_linearVolume = true;
     int m_volume = 10000;
     bool m_deinterlace = false;
+    player::TrackSelection m_tracks;
     std::vector<IFilter*> m_filters;
     std::vector<IEvent*> m_notifiers;
     player::UiThreadPoster m_notify;

@@ -283,7 +283,8 @@ TEST_F(MainWindowTest, MenusCarryExactlyTheirCaptionsAndNothingCanBeConvertedAtS
                             "&View: Simple / Advanced Interface",
                             "&Play: Play / Pause Stop",
                             "&Options: Switch to video convertion (avi) Switch to audio "
-                            "convertion (mp3) - Deinterlace Crop black bars - Preferences",
+                            "convertion (mp3) Sound track Subtitles - Deinterlace Crop black bars - "
+                            "Preferences",
                             "&Tools: Set Start Set End Split by Chapters - Start Conversion",
                             "&Help: Help - &About...",
                         }));
@@ -293,6 +294,9 @@ TEST_F(MainWindowTest, MenusCarryExactlyTheirCaptionsAndNothingCanBeConvertedAtS
     EXPECT_FALSE(form->ConvertAudioBtn->isEnabled());
     EXPECT_TRUE(form->ConvertVideoBtn->Down());
     EXPECT_FALSE(form->CancelConversionBtn->isEnabled());
+    // Nothing to choose before a source is open.
+    EXPECT_FALSE(form->SoundTrackMenu->isEnabled());
+    EXPECT_FALSE(form->SubtitlesMenu->isEnabled());
     EXPECT_EQ(form->StatusPanels[0]->width(), 390);
     EXPECT_EQ(form->StatusPanels[1]->width(), 120);
 
@@ -866,6 +870,109 @@ TEST_F(MainWindowTest, AFileDroppedDuringPlaybackShowsItsOwnPictureAndTime) {
         EXPECT_FALSE(form->TimeLabel->text().contains("0:00:20"))
             << form->TimeLabel->text().toStdString();
     }
+}
+
+// The captions of a menu's items, "-" for a separator, "*" before the checked one; hidden
+// items left out.
+std::vector<std::string> MenuItems(QMenu* menu) {
+    std::vector<std::string> items;
+    for (QAction* item : menu->actions()) {
+        if (!item->isVisible()) {
+            continue;
+        }
+        items.push_back(item->isSeparator() ? std::string("-")
+                                            : (item->isChecked() ? "*" : "") +
+                                                  item->text().toStdString());
+    }
+    return items;
+}
+
+QAction* MenuItem(QMenu* menu, const std::string& caption) {
+    for (QAction* item : menu->actions()) {
+        if (item->text().toStdString() == caption) {
+            return item;
+        }
+    }
+    ADD_FAILURE() << "no item " << caption;
+    return nullptr;
+}
+
+// A film with an English and a French sound track (two tones), a German subtitle track and a
+// subtitle file with its name beside it: the Options menu lists them, the preview plays the
+// choice and the conversion converts it.
+TEST_F(MainWindowTest, TheSoundTrackAndSubtitlesChosenInTheMenusArePlayedAndConverted) {
+    const std::string inner = dir.file("inner.srt");
+    WriteFileBytes(inner, "1\n00:00:00,000 --> 00:00:02,000\nInside\n\n");
+    const std::string film = dir.file("film.mkv");
+    ASSERT_TRUE(Ffmpeg("-f lavfi -i testsrc=size=160x120:rate=25:duration=2"
+                       " -f lavfi -i sine=f=440:duration=2 -f lavfi -i sine=f=1000:duration=2 -i " +
+                       Quote(inner) +
+                       " -map 0 -map 1 -map 2 -map 3 -c:v mpeg4 -c:a mp2 -c:s srt"
+                       " -metadata:s:a:0 language=eng -metadata:s:a:1 language=fre"
+                       " -metadata:s:s:0 language=ger " +
+                       Quote(film)));
+    WriteFileBytes(dir.file("film.srt"), "1\n00:00:00,000 --> 00:00:02,000\nBeside\n\n");
+    WriteFileBytes(dir.file("notes.txt"), "notes\n");
+    Start();
+    OpenWith(form->OpenVideoFileBtn, film);
+    EXPECT_TRUE(form->SoundTrackMenu->isEnabled());
+    EXPECT_TRUE(form->SubtitlesMenu->isEnabled());
+    EXPECT_EQ(MenuItems(form->SoundTrackMenu),
+              (std::vector<std::string>{"*1: English, MP2 mono", "2: French, MP2 mono"}));
+    EXPECT_EQ(MenuItems(form->SubtitlesMenu),
+              (std::vector<std::string>{"*Off", "film.srt", "1: German, SubRip", "-",
+                                        "Subtitle file..."}));
+    EXPECT_EQ(form->FilterGraphPlay->PlayerProperty("current-tracks/audio/lang"), "eng");
+
+    MenuItem(form->SoundTrackMenu, "2: French, MP2 mono")->trigger();
+    EXPECT_EQ(form->State.SoundStream, 2);
+    EXPECT_EQ(form->FilterGraphPlay->PlayerProperty("current-tracks/audio/lang"), "fre");
+    MenuItem(form->SubtitlesMenu, "1: German, SubRip")->trigger();
+    EXPECT_EQ(form->State.SubtitleStream, 3);
+    EXPECT_EQ(form->FilterGraphPlay->PlayerProperty("current-tracks/sub/lang"), "ger");
+    MenuItem(form->SubtitlesMenu, "film.srt")->trigger();
+    EXPECT_EQ(form->State.SubtitleFile, dir.file("film.srt"));
+    EXPECT_EQ(form->FilterGraphPlay->PlayerProperty("current-tracks/sub/external"), "yes");
+
+    // A file that is no subtitle file is refused with the reason, the choice stays.
+    answers.files.push_back(dir.file("notes.txt"));
+    MenuItem(form->SubtitlesMenu, "Subtitle file...")->trigger();
+    ASSERT_EQ(answers.boxes.size(), 1u);
+    EXPECT_EQ(answers.boxes[0].text.toStdString(),
+              dir.file("notes.txt") + " is not a subtitle file (.srt, .ass, .ssa or .vtt)");
+    EXPECT_EQ(form->State.SubtitleFile, dir.file("film.srt"));
+    answers.boxes.clear();
+    answers.files.push_back(inner);
+    MenuItem(form->SubtitlesMenu, "Subtitle file...")->trigger();
+    EXPECT_EQ(form->State.SubtitleFile, inner);
+    EXPECT_EQ(MenuItems(form->SubtitlesMenu),
+              (std::vector<std::string>{"Off", "film.srt", "1: German, SubRip", "*inner.srt", "-",
+                                        "Subtitle file..."}));
+    MenuItem(form->SubtitlesMenu, "Off")->trigger();
+    EXPECT_EQ(form->State.SubtitleFile, "");
+    EXPECT_EQ(form->FilterGraphPlay->PlayerProperty("current-tracks/sub/id"), "");
+
+    // The sound converted is the one chosen, in a phone AVI and in an MP3.
+    const struct {
+        TImageButton* mode;
+        std::string output;
+    } runs[] = {{form->ConvertVideoBtn, dir.file("phone.avi")},
+                {form->ConvertAudioBtn, dir.file("sound.mp3")}};
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.output);
+        Click(run.mode);
+        answers.files.push_back(run.output);
+        Click(form->StartConversionBtn);
+        EXPECT_EQ(form->State.ConversionState, 3);
+        EXPECT_NEAR(TonePitch(run.output), 1000, 20);
+    }
+    EXPECT_TRUE(answers.boxes.empty());
+
+    // Another source goes back to its default sound, without subtitles.
+    OpenWith(form->OpenVideoFileBtn, film);
+    EXPECT_EQ(form->State.SoundStream, 1);
+    EXPECT_EQ(MenuItems(form->SoundTrackMenu),
+              (std::vector<std::string>{"*1: English, MP2 mono", "2: French, MP2 mono"}));
 }
 
 } // namespace
