@@ -31,7 +31,11 @@ _portavid_convert() {
             _filedir -d
             return
             ;;
-        --start | --end | --bitrate | --frame-rate-limit | --title | --chapters | -h | --help | -V | --version)
+        --subtitles)
+            _filedir '@(srt|ass|ssa|vtt)'
+            return
+            ;;
+        --start | --end | --bitrate | --frame-rate-limit | --title | --chapters | --audio-track | -h | --help | -V | --version)
             return
             ;;
     esac
