@@ -264,7 +264,8 @@ TEST_F(PortavidConvertDvdTest, WrongChoicesAreRefusedBeforeAnythingIsWritten) {
         {"--chapters 3-2 " + Quote(Folder()) + " o.avi", "bad value for --chapters"},
         {"--chapters 1 --start 2 " + Quote(Folder()) + " o.avi", "cannot be combined"},
         {"--title 1 " + Quote(dir.file("clip.mpg")) + " o.avi", "is not a DVD"},
-        {"--info " + Quote(dir.file("clip.mpg")), "not a DVD"},
+        // A file that is no DVD gets its tracks listed, when it has any.
+        {"--info " + Quote(dir.file("clip.mpg")), "clip.mpg: the file is empty"},
     };
     for (const auto& c : cases) {
         const CommandResult r = Convert(c.args);
