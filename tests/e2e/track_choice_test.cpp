@@ -150,6 +150,57 @@ TEST_F(TrackChoiceTest, AChoiceThatCannotBeMadeStopsBeforeAnythingIsWritten) {
     }
 }
 
+// Bright pixels in the bottom third of the output's picture at one second: where burnt-in
+// subtitles stand on a black film.
+int BrightPixelsLow(const std::string& path) {
+    const std::string frame = path + ".gray";
+    EXPECT_TRUE(Ffmpeg("-ss 1 -i " + Quote(path) +
+                       " -frames:v 1 -vf crop=iw:ih/3:0:ih*2/3,format=gray -f rawvideo " +
+                       Quote(frame)));
+    int bright = 0;
+    for (const char byte : ReadFileBytes(frame)) {
+        bright += static_cast<unsigned char>(byte) > 180 ? 1 : 0;
+    }
+    return bright;
+}
+
+// Subtitles chosen by track number, by language and by file are burnt into the picture of a
+// black film; without a choice the picture stays black.
+TEST_F(TrackChoiceTest, ChosenSubtitlesAreBurntIntoThePicture) {
+    const std::string srt = dir.file("words.srt");
+    WriteFileBytes(srt, "1\n00:00:00,000 --> 00:00:03,000\nHello there\n\n");
+    const std::string film = dir.file("black.mkv");
+    ASSERT_TRUE(Ffmpeg("-f lavfi -i color=c=black:size=320x240:rate=25:duration=3"
+                       " -f lavfi -i sine=f=440:sample_rate=44100:duration=3 -i " +
+                       Quote(srt) +
+                       " -map 0 -map 1 -map 2 -c:v mpeg4 -c:a mp2 -c:s srt"
+                       " -metadata:s:s:0 language=eng " +
+                       Quote(film)));
+    const struct {
+        const char* choice;
+        bool burnt;
+    } cases[] = {{"", false}, {"--subtitles 1", true}, {"--subtitles en", true},
+                 {"--subtitles words.srt", true}};
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.choice);
+        const std::string output = dir.file("out" + std::to_string(++n) + ".avi");
+        std::string choice = c.choice;
+        if (choice == "--subtitles words.srt") {
+            choice = "--subtitles " + Quote(srt);
+        }
+        const CommandResult run =
+            Convert("--screen 0 " + choice + " " + Quote(film) + " " + Quote(output));
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        ExpectReadableByEveryone(output);
+        if (c.burnt) {
+            EXPECT_GT(BrightPixelsLow(output), 50);
+        } else {
+            EXPECT_EQ(BrightPixelsLow(output), 0);
+        }
+    }
+}
+
 TEST_F(TrackChoiceTest, InfoListsTheTracksAndWritesNothing) {
     const std::string film =
         TwoToneFilm("film.mkv", " -disposition:a:0 0 -disposition:a:1 default");

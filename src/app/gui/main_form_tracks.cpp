@@ -35,6 +35,8 @@ void TMainForm::BuildTrackMenus() {
     SubtitlesMenu = OptionsMenu->addMenu(QStringLiteral("Subtitles"));
     OpenSubtitlesDialog =
         MakeOpenDialog(this, QStringLiteral("Subtitles (*.srt *.ass *.ssa *.vtt);;All Files (*)"));
+    // One subtitle file at a time: only sources are converted several at once.
+    OpenSubtitlesDialog->setFileMode(QFileDialog::ExistingFile);
     FillTrackMenus();
 }
 
@@ -101,17 +103,18 @@ void TMainForm::FillTrackMenus() {
 }
 
 void TMainForm::MenuSubtitleFileClick() {
-    const auto file = RunOpenDialog(*OpenSubtitlesDialog);
-    if (!file) {
+    const QStringList chosen = RunOpenDialog(*OpenSubtitlesDialog);
+    if (chosen.isEmpty()) {
         return;
     }
-    const std::string path = file->toStdString();
+    const QString file = chosen.front();
+    const std::string path = file.toStdString();
     if (const std::string problem = SubtitleFileProblem(path); !problem.empty()) {
         ShowErrorBox(problem);
         return;
     }
-    SubtitleFileAction->setText(QFileInfo(*file).fileName());
-    SubtitleFileAction->setData(*file);
+    SubtitleFileAction->setText(QFileInfo(file).fileName());
+    SubtitleFileAction->setData(file);
     SubtitleFileAction->setVisible(true);
     SubtitleFileAction->setChecked(true);
     UseSubtitleFile(State, path);

@@ -58,8 +58,19 @@ PartTimes ApplyFrameRateRule(TimelineClip& videoClip, TimelineClip& audioClip, d
     return {stop, std::max(stop, soundStop)};
 }
 
+// The subtitles the user chose to burn in: a file, else a subtitle track of the source, else none.
+SubtitleBurn SubtitlesOf(const MainState& state) {
+    if (!state.SubtitleFile.empty()) {
+        return SubtitleBurn::FromFile(state.SubtitleFile);
+    }
+    if (state.SubtitleStream >= 0) {
+        return SubtitleBurn::Stream(state.SubtitleStream);
+    }
+    return SubtitleBurn::None();
+}
+
 // Deinterlacing and black-bar crop as remembered (or overridden for this run), with the
-// subtitles the host was asked for.
+// subtitles chosen.
 PictureSteps PictureStepsOfSettings(const SubtitleBurn& subtitles) {
     PictureSteps steps;
     steps.deinterlace = Deinterlace == 1   ? DeinterlaceMode::On
@@ -94,7 +105,7 @@ void ConvertVideoPartSteps(MainState& state, PartHost& host, const std::string& 
     const PartTimes times = ApplyFrameRateRule(videoClip, audioClip, range.Length);
     SetOutputFrame(videoGroup, state);
     videoClip.SetStretchMode(host.KeepAspectRatio() ? PreserveAspectRatio : StretchToFrame);
-    videoClip.SetPictureSteps(PictureStepsOfSettings(host.Subtitles()));
+    videoClip.SetPictureSteps(PictureStepsOfSettings(SubtitlesOf(state)));
     SetPcmFormat(audioClip.Group(), layout);
 
     PendingOutput pending(output, state.OutputMayBeReplaced);

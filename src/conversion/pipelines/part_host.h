@@ -3,7 +3,6 @@
 // What one conversion part needs of the window that runs it. The main window implements it with
 // its widgets; the command-line converter and the tests implement it without any.
 
-#include "platform/engine/picture_steps.h"
 
 #include <string>
 
@@ -31,9 +30,6 @@ public:
 
     // KeepAspectRatioCheckBox: true keeps the picture's proportions with black bars.
     virtual bool KeepAspectRatio() const = 0;
-
-    // The subtitles burnt into the picture; none unless the user chose some.
-    virtual SubtitleBurn Subtitles() const { return SubtitleBurn::None(); }
 
     // After "Can't set video codec properties (no permissions?)" (the encoder's profile could
     // not be written): true goes on with the part, its rate handed to the encoder directly, as
