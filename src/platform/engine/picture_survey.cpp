@@ -95,6 +95,24 @@ bool MarkedInterlacedOrder(AVFieldOrder order) {
            order == AV_FIELD_BT;
 }
 
+// The next picture at or after `from` seconds (a seek lands on the key frame before it), with
+// its time in `t`; pictures without a time count as at `from`.
+ResultCode NextPictureFrom(FrameDecoder& decoder, MediaInput& input, double from, AVFrame* frame,
+                           double& t, std::string& error) {
+    for (;;) {
+        const ResultCode rc = decoder.Next(frame, error);
+        if (rc != result::Ok) {
+            return rc;
+        }
+        t = frame->best_effort_timestamp != AV_NOPTS_VALUE
+                ? input.SecondsOf(frame->best_effort_timestamp)
+                : from;
+        if (t >= from - 0.001) {
+            return rc;
+        }
+    }
+}
+
 } // namespace
 
 ResultCode SurveyInterlace(const std::string& path, double from, const std::atomic<bool>* stop,
@@ -119,18 +137,13 @@ ResultCode SurveyInterlace(const std::string& path, double from, const std::atom
     AnalysisChain idet("idet", {});
     const int limit = order == AV_FIELD_PROGRESSIVE ? kMarkedLookFrames : kInterlaceLookFrames;
     while (looked < limit) {
-        rc = decoder.Next(frame.get(), error);
+        double t = 0;
+        rc = NextPictureFrom(decoder, input, from, frame.get(), t, error);
         if (rc != result::Ok) {
             if (result::Failed(rc)) {
                 return rc;
             }
             break;
-        }
-        double t = frame->best_effort_timestamp != AV_NOPTS_VALUE
-                       ? input.SecondsOf(frame->best_effort_timestamp)
-                       : from;
-        if (t < from - 0.001) {
-            continue; // before the selection, from the key frame on
         }
         if (t > from + kInterlaceLookSeconds) {
             break;
@@ -181,18 +194,13 @@ ResultCode SurveyBars(const std::string& path, double from, double to,
         AnalysisChain detect("cropdetect", {{"limit", 24}, {"round", 2}, {"skip", 0}, {"reset", 0}});
         int taken = 0;
         while (taken < kBarLookFrames) {
-            rc = decoder.Next(frame.get(), error);
+            double t = 0;
+            rc = NextPictureFrom(decoder, input, at, frame.get(), t, error);
             if (rc != result::Ok) {
                 if (result::Failed(rc)) {
                     return rc;
                 }
                 break;
-            }
-            double t = frame->best_effort_timestamp != AV_NOPTS_VALUE
-                           ? input.SecondsOf(frame->best_effort_timestamp)
-                           : at;
-            if (t < at - 0.001) {
-                continue;
             }
             if (width == 0) {
                 width = frame->width;
